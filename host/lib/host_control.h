@@ -1,0 +1,92 @@
+// What the host program, the window mode and the tests use to drive the stand-in host.
+// Modules never see this header: they use host_interface.h only.
+#pragma once
+
+#include "host_interface.h"
+
+// ---- output: the command-line transcript
+typedef void (*HostOutputFn)(const char* text);
+// Every piece of transcript text goes to fn (default: standard output, unbuffered).
+CADHOST_API void hostSetOutput(HostOutputFn fn);
+// A host line: printed as given; the caller ends it with "\n".
+CADHOST_API void hostPrintf(const char* format, ...);
+
+// ---- the host window and its message loop
+// Creates the host main window, which is also the drawing window that takes keys and commands.
+CADHOST_API HWND hostCreateMainWindow(bool visible);
+CADHOST_API void hostDestroyMainWindow();
+// One message through the host: every filter in order, TranslateMessage, DispatchMessage, then
+// the command text that filters or commands queued with sendStringToExecute.
+CADHOST_API void hostProcessMessage(MSG* msg);
+// Processes messages until the queue is empty; gives the number processed.
+CADHOST_API int hostPumpMessages();
+// Called with the dialog's window whenever a modal loop owned by the main window goes idle
+// (WM_ENTERIDLE); the script runner continues from there while a dialog is open.
+typedef void (*HostIdleFn)(HWND dialog);
+CADHOST_API void hostSetIdleHandler(HostIdleFn fn);
+
+// ---- the command line
+CADHOST_API void hostTypeChar(char c);
+CADHOST_API const char* hostPendingInput();
+// Runs text as typed into the command line of the current drawing.
+CADHOST_API void hostTypeText(const char* text);
+
+// ---- real keyboard input (SendInput), pumped after each key event so filters see the
+// modifier state a keyboard produces
+enum HostModifier { kHostShift = 1, kHostCtrl = 2, kHostAlt = 4 };
+// Parses "ctrl+alt+x", "shift+F2", "F10", "a"; false for an unknown key or modifier name.
+CADHOST_API bool hostParseChord(const char* text, int* modifiers, UINT* virtualKey);
+// Modifiers go down, the key goes down and up, the modifiers go up; every key is released even
+// when a message handler runs a modal loop in between.
+CADHOST_API void hostPressKey(int modifiers, UINT virtualKey);
+// Each character a key press (Shift where needed); false (nothing typed) if a character has no key.
+CADHOST_API bool hostTypeKeys(const char* text);
+// Releases every modifier key that may still be down.
+CADHOST_API void hostReleaseModifiers();
+
+// ---- modules
+// Loads a module file; on failure writes a one-line reason to error and loads nothing.
+CADHOST_API bool hostLoadModule(const char* path, char* error, int errorSize);
+CADHOST_API bool hostUnloadModule(const char* path, char* error, int errorSize);
+CADHOST_API void hostUnloadAllModules();
+CADHOST_API int hostModuleCount();
+// What the host recorded of a loaded module (by the path it was loaded with).
+CADHOST_API bool hostModuleInfo(const char* path, bool* unlocked, bool* mdiAware);
+
+// ---- drawings
+CADHOST_API bool hostNewDrawing(const char* name);
+CADHOST_API bool hostCloseDrawing();
+CADHOST_API bool hostActivateDrawing(const char* name);
+CADHOST_API int hostDrawingCount();
+// The active drawing's name, or 0 when none is open.
+CADHOST_API const char* hostActiveDrawingName();
+
+// ---- system variables of the active drawing ("snapmode", "orthomode"; any case)
+CADHOST_API bool hostGetVar(const char* name, int* value);
+CADHOST_API bool hostSetVar(const char* name, int value);
+
+// ---- input requests in the active drawing
+enum HostRequest {
+    kReqGetPoint, kReqGetAngle, kReqGetDistance, kReqGetOrientation, kReqGetCorner, kReqGetScaleFactor,
+    kReqGetString, kReqGetKeyword, kReqGetInteger, kReqGetColor, kReqGetReal, kReqEntsel, kReqNentsel,
+    kReqSSGet, kReqDragSequence, kReqQuiescentState, kReqCount
+};
+// "getpoint" ... "quiescentstate"; false for an unknown name.
+CADHOST_API bool hostRequestFromName(const char* name, HostRequest* request);
+CADHOST_API void hostBeginRequest(HostRequest request);
+CADHOST_API void hostEndRequest(HostRequest request);
+// Number of attachments of input-context reactors in the active drawing.
+CADHOST_API int hostReactorCount();
+
+// ---- what modules registered
+CADHOST_API int hostFilterCount();
+CADHOST_API int hostCommandCount();
+CADHOST_API bool hostCommandExists(const char* name);
+
+// ---- resources
+CADHOST_API HINSTANCE hostCurrentResourceInstance();
+CADHOST_API int hostResourceDepth();
+
+// ---- registry sandbox: HKEY_LOCAL_MACHINE of this process redirected to a fresh scratch key
+CADHOST_API bool hostBeginRegistrySandbox();
+CADHOST_API void hostEndRegistrySandbox();

@@ -1,0 +1,6 @@
+// The "Assign keys" dialog opened by HOOKDEF.
+#pragma once
+
+extern "C" {
+void hookDefCommand();
+}
