@@ -1,0 +1,2 @@
+// Placeholder until the entry point lands.
+#include "host_interface.h"

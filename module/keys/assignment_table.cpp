@@ -1,0 +1,2 @@
+// Placeholder.
+#include "keys/assignment_table.h"

@@ -1,0 +1,2 @@
+// Placeholder.
+#include "keys/key_chord.h"
