@@ -21,8 +21,10 @@ CADHOST_API void hostProcessMessage(MSG* msg);
 // Processes messages until the queue is empty; gives the number processed.
 CADHOST_API int hostPumpMessages();
 // Called with the dialog's window whenever a modal loop owned by the main window goes idle
-// (WM_ENTERIDLE); the script runner continues from there while a dialog is open.
-typedef void (*HostIdleFn)(HWND dialog);
+// (WM_ENTERIDLE) and no queued key event is left to send; the script runner continues from there
+// while a dialog is open. It gives true when it did something, and the host then wakes the modal
+// loop (a WM_NULL to the dialog) so it comes back idle after handling what that caused.
+typedef bool (*HostIdleFn)(HWND dialog);
 CADHOST_API void hostSetIdleHandler(HostIdleFn fn);
 
 // ---- the command line
@@ -36,11 +38,17 @@ CADHOST_API void hostTypeText(const char* text);
 enum HostModifier { kHostShift = 1, kHostCtrl = 2, kHostAlt = 4 };
 // Parses "ctrl+alt+x", "shift+F2", "F10", "a"; false for an unknown key or modifier name.
 CADHOST_API bool hostParseChord(const char* text, int* modifiers, UINT* virtualKey);
-// Modifiers go down, the key goes down and up, the modifiers go up; every key is released even
-// when a message handler runs a modal loop in between.
+// Modifiers go down, the key goes down and up, the modifiers go up. The events are queued and
+// sent one at a time, each after the queue of window messages is empty: from the host's own loop,
+// or, when a message opened a modal dialog, from that dialog's idle turns (WM_ENTERIDLE), so the
+// keys still go up and the dialog's own loop handles them.
 CADHOST_API void hostPressKey(int modifiers, UINT virtualKey);
 // Each character a key press (Shift where needed); false (nothing typed) if a character has no key.
 CADHOST_API bool hostTypeKeys(const char* text);
+// Sends the next queued key event; false when none is left.
+CADHOST_API bool hostSendNextInput();
+// Sends every queued key event, each followed by hostPumpMessages.
+CADHOST_API void hostFlushInput();
 // Releases every modifier key that may still be down.
 CADHOST_API void hostReleaseModifiers();
 
@@ -80,6 +88,7 @@ CADHOST_API int hostReactorCount();
 
 // ---- what modules registered
 CADHOST_API int hostFilterCount();
+CADHOST_API AcedFilterWinMsgFn hostFilterAt(int index);
 CADHOST_API int hostCommandCount();
 CADHOST_API bool hostCommandExists(const char* name);
 

@@ -1,0 +1,12 @@
+// The session script's "dialog ..." actions: drive an open modal dialog with real input and messages.
+#pragma once
+
+#include <windows.h>
+#include <string>
+#include <vector>
+
+// The modal dialog the host window owns, or 0 when none is open.
+HWND findOpenDialog();
+// Runs one dialog action; args are the tokens after "dialog". On bad arguments (or no dialog open)
+// gives false with a one-line message in error and changes nothing.
+bool runDialogAction(const std::vector<std::string>& args, std::string& error);
