@@ -182,4 +182,7 @@ CADHOST_API int acedSetVar(const char* name, const resbuf* value);
 CADHOST_API resbuf* acutBuildList(int type, ...);
 CADHOST_API int acutRelRb(resbuf* list);
 CADHOST_API HWND adsw_acadMainWnd();
+// The instance resources are found in: the top of the pushResourceHandle stack, or the host
+// program's own instance when nothing is pushed.
+CADHOST_API HINSTANCE acrxCurrentResourceInstance();
 }
