@@ -1,2 +1,126 @@
-// Placeholder until the entry point lands.
+// The module's exports: the entry point the host calls with its messages, the command table,
+// and the bookkeeping when the file attaches to and detaches from the host's process.
+#include "editor/assign_keys_dialog.h"
 #include "host_interface.h"
+#include "keys/key_chord.h"
+#include "module_instance.h"
+#include "snap/selection_snap.h"
+
+static const char commandGroup[] = "VOREL";
+
+struct CommandRow {
+    const char* globalName;
+    const char* localName;
+    AcRxFunctionPtr handler;
+};
+
+static const CommandRow commandTable[] = {
+    {"_HOOK", "HOOK", hookCommand},
+    {"_UNHOOK", "UNHOOK", unhookCommand},
+    {"_HOOKDEF", "HOOKDEF", hookDefCommand},
+    {"_ADDSNAP", "ADDSNAP", addSnapCommand},
+    {"_REMOVESNAP", "REMOVESNAP", removeSnapCommand},
+};
+
+extern "C" {
+HINSTANCE moduleInstance = 0;
+}
+// The resource instance that was current when the file attached, kept beside our own.
+static HINSTANCE attachResourceInstance = 0;
+static int moduleAttached = 0;
+
+// Looked up once: the host's classes live as long as the host.
+static AcRxClass* commandStackClass = 0;
+
+static bool isOfClass(const AcRxObject* object, const AcRxClass* wanted)
+{
+    if (!object || !wanted)
+        return false;
+    const AcRxClass* actual = object->isA();
+    return actual && actual->isDerivedFrom(wanted);
+}
+
+// The linker and the command stack are fetched afresh for each use; a missing one, or one of
+// another class, makes that step do nothing.
+static AcRxDynamicLinker* dynamicLinker()
+{
+    AcRxObject* object = acrxSysRegistry()->at("DynamicLinker");
+    if (!isOfClass(object, AcRxDynamicLinker::desc()))
+        return 0;
+    return static_cast<AcRxDynamicLinker*>(object);
+}
+
+static AcEdCommandStack* commandStack()
+{
+    if (!commandStackClass) {
+        AcRxObject* classes = acrxSysRegistry()->at("ClassDictionary");
+        if (classes)
+            commandStackClass =
+                static_cast<AcRxClass*>(static_cast<AcRxDictionary*>(classes)->at("AcEdCommandStack"));
+    }
+    AcRxObject* object = acrxSysRegistry()->at("ACAD_REGISTERED_COMMANDS");
+    if (!isOfClass(object, commandStackClass))
+        return 0;
+    return static_cast<AcEdCommandStack*>(object);
+}
+
+static void registerCommands()
+{
+    AcEdCommandStack* commands = commandStack();
+    if (!commands)
+        return;
+    for (const CommandRow& row : commandTable)
+        commands->addCommand(commandGroup, row.globalName, row.localName, ACRX_CMD_MODAL, row.handler, 0, -1, 0, 0);
+}
+
+static void moduleInit(void* appId)
+{
+    if (AcRxDynamicLinker* linker = dynamicLinker())
+        linker->unlockApplication(appId);
+    if (AcRxDynamicLinker* linker = dynamicLinker())
+        linker->registerAppMDIAware(appId);
+    registerCommands();
+    hookCommand();
+}
+
+static void moduleUnload()
+{
+    if (AcEdCommandStack* commands = commandStack())
+        commands->removeGroup(commandGroup);
+    unhookCommand();
+}
+
+extern "C" __declspec(dllexport) int acrxEntryPoint(int msg, void* appId)
+{
+    switch (msg) {
+    case AcRx::kInitAppMsg:
+        moduleInit(appId);
+        break;
+    case AcRx::kUnloadAppMsg:
+        moduleUnload();
+        break;
+    case AcRx::kLoadDwgMsg:
+        addSnapCommand();
+        break;
+    case AcRx::kUnloadDwgMsg:
+        removeSnapCommand();
+        break;
+    default:
+        break;
+    }
+    return AcRx::kRetOK;
+}
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
+{
+    if (reason == DLL_PROCESS_ATTACH && !moduleAttached) {
+        // No dialog library needs registering: the dialog finds its template through
+        // moduleInstance. The host program's instance is what was current before us.
+        attachResourceInstance = GetModuleHandleA(0);
+        moduleInstance = instance;
+        moduleAttached = 1;
+    } else if (reason == DLL_PROCESS_DETACH && moduleAttached) {
+        moduleAttached = 0;
+    }
+    return TRUE;
+}

@@ -1,2 +1,111 @@
-// Placeholder.
+// The 80-slot table of key bindings, filled from the loader key and written to the editor key.
 #include "keys/assignment_table.h"
+
+#include <string.h>
+#include <windows.h>
+
+// The loader key holds the bindings read at HOOK; the dialog writes to the editor key, so its
+// changes last until the next refill. Neither key is ever created here.
+static const char loaderKey[] = "Software\\Quintan\\Vorel2000";
+static const char editorKey[] = "Software\\Quintan\\Vorel";
+
+// Registry names and data of up to 79 characters fit the loader's buffers.
+#define LOADER_BUFFER_SIZE 80
+
+extern "C" {
+AssignmentTable assignmentTable;
+}
+
+// Copies length bytes of text into a field and ends it; callers keep length below the field size.
+static void storeField(char* field, const char* text, size_t length)
+{
+    memcpy(field, text, length);
+    field[length] = 0;
+}
+
+// Cuts rather than overruns: the dialog's buffers already hold no more than a field does.
+static void copyField(char* field, const char* text)
+{
+    storeField(field, text, strnlen(text, ASSIGNMENT_FIELD_SIZE - 1));
+}
+
+extern "C" void loadAssignments()
+{
+    assignmentTable.count = 0;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, loaderKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return;
+    for (DWORD index = 0; assignmentTable.count < ASSIGNMENT_SLOTS; ++index) {
+        char name[LOADER_BUFFER_SIZE];
+        char data[LOADER_BUFFER_SIZE];
+        DWORD nameLength = sizeof name;
+        DWORD dataSize = sizeof data;
+        DWORD type;
+        LONG result = RegEnumValueA(key, index, name, &nameLength, 0, &type, (BYTE*)data, &dataSize);
+        if (result == ERROR_NO_MORE_ITEMS)
+            break;
+        if (result != ERROR_SUCCESS)
+            continue;
+        // Data need not end in a zero (REG_SZ stored without one, other types): only the
+        // dataSize bytes the registry returned are looked at.
+        size_t commandLength = strnlen(data, dataSize);
+        // A cut name or command would bind or run something other than what was stored.
+        if (nameLength == 0 || commandLength == 0 || nameLength >= ASSIGNMENT_FIELD_SIZE ||
+            commandLength >= ASSIGNMENT_FIELD_SIZE)
+            continue;
+        KeyAssignment& entry = assignmentTable.entries[assignmentTable.count];
+        storeField(entry.key, name, nameLength);
+        storeField(entry.command, data, commandLength);
+        ++assignmentTable.count;
+    }
+    RegCloseKey(key);
+}
+
+extern "C" int setAssignment(const char* chord, const char* command)
+{
+    for (int i = 0; i < assignmentTable.count; ++i) {
+        if (strcmp(assignmentTable.entries[i].key, chord) == 0) {
+            copyField(assignmentTable.entries[i].command, command);
+            return i;
+        }
+    }
+    if (assignmentTable.count >= ASSIGNMENT_SLOTS)
+        return -1;
+    KeyAssignment& entry = assignmentTable.entries[assignmentTable.count];
+    copyField(entry.key, chord);
+    copyField(entry.command, command);
+    return assignmentTable.count++;
+}
+
+extern "C" void removeAssignment(int index)
+{
+    if (index < 0 || index >= assignmentTable.count)
+        return;
+    for (int i = index + 1; i < assignmentTable.count; ++i) {
+        strcpy(assignmentTable.entries[i - 1].key, assignmentTable.entries[i].key);
+        strcpy(assignmentTable.entries[i - 1].command, assignmentTable.entries[i].command);
+    }
+    --assignmentTable.count;
+}
+
+extern "C" long saveAssignment(const char* chord, const char* command)
+{
+    HKEY key;
+    LONG result = RegOpenKeyExA(HKEY_LOCAL_MACHINE, editorKey, 0, KEY_ALL_ACCESS, &key);
+    if (result != ERROR_SUCCESS)
+        return result;
+    result = RegSetValueExA(key, chord, 0, REG_SZ, (const BYTE*)command, (DWORD)strlen(command) + 1);
+    RegCloseKey(key);
+    return result;
+}
+
+extern "C" long deleteAssignment(const char* chord)
+{
+    HKEY key;
+    LONG result = RegOpenKeyExA(HKEY_LOCAL_MACHINE, editorKey, 0, KEY_ALL_ACCESS, &key);
+    if (result != ERROR_SUCCESS)
+        return result;
+    result = RegDeleteValueA(key, chord);
+    RegCloseKey(key);
+    return result;
+}
