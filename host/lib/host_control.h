@@ -91,6 +91,10 @@ CADHOST_API int hostFilterCount();
 CADHOST_API AcedFilterWinMsgFn hostFilterAt(int index);
 CADHOST_API int hostCommandCount();
 CADHOST_API bool hostCommandExists(const char* name);
+// While set, acedRegisterFilterWinMsg refuses every filter (to show a module's failure path).
+CADHOST_API void hostRefuseFilters(bool refuse);
+// Result-buffer lists made by acutBuildList and not yet released with acutRelRb.
+CADHOST_API int hostLiveResultBufferCount();
 
 // ---- resources
 CADHOST_API HINSTANCE hostCurrentResourceInstance();

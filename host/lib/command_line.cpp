@@ -1,0 +1,305 @@
+// The host window, its message loop with the registered filters, and the command line.
+#include "host_internal.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <deque>
+#include <string>
+
+std::vector<HostCommand> hostCommands;
+std::vector<AcedFilterWinMsgFn> hostFilters;
+
+namespace {
+
+struct QueuedString {
+    HostDocument* document;
+    std::string text;
+};
+
+HWND mainWindow = 0;
+HostOutputFn output = 0;
+HostIdleFn idleHandler = 0;
+bool refuseFilters = false;
+std::string pendingInput;
+std::deque<QueuedString> queuedStrings;
+bool runningQueuedStrings = false;
+
+// The command line holds one word; longer input is cut here.
+const size_t kMaxPendingInput = 255;
+
+void writeOutput(const char* text)
+{
+    if (output) {
+        output(text);
+        return;
+    }
+    fputs(text, stdout);
+    fflush(stdout);
+}
+
+void printVa(const char* format, va_list args)
+{
+    char small[512];
+    va_list copy;
+    va_copy(copy, args);
+    int n = vsnprintf(small, sizeof small, format, copy);
+    va_end(copy);
+    if (n < 0)
+        return;
+    if ((size_t)n < sizeof small) {
+        writeOutput(small);
+        return;
+    }
+    std::string big(n + 1, '\0');
+    vsnprintf(&big[0], big.size(), format, args);
+    big.resize(n);
+    writeOutput(big.c_str());
+}
+
+void printVariables()
+{
+    int snap = 0, ortho = 0;
+    hostGetVar("snapmode", &snap);
+    hostGetVar("orthomode", &ortho);
+    hostPrintf("snapmode = %d, orthomode = %d\n", snap, ortho);
+}
+
+void toggleVariable(const char* name)
+{
+    int value = 0;
+    if (!hostGetVar(name, &value))
+        return;
+    hostSetVar(name, value ? 0 : 1);
+    hostPrintf("%s = %d\n", name, value ? 0 : 1);
+}
+
+void submitPendingInput()
+{
+    if (pendingInput.empty())
+        return;
+    std::string word;
+    word.swap(pendingInput);
+    hostPrintf("Command: %s\n", word.c_str());
+    if (runHostCommand(word.c_str()))
+        return;
+    for (const HostCommand& c : hostCommands)
+        if (sameText(c.localName.c_str(), word.c_str()) || sameText(c.globalName.c_str(), word.c_str())) {
+            AcRxFunctionPtr handler = c.handler;  // the handler may change the command list
+            handler();
+            return;
+        }
+    hostPrintf("Unknown command \"%s\".\n", word.c_str());
+}
+
+LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CHAR:
+        hostTypeChar((char)wParam);
+        return 0;
+    case WM_SYSCHAR:  // Alt+key: no menu bar to open, and no beep
+        return 0;
+    case WM_SYSCOMMAND:
+        // Alt and F10 alone would enter the menu loop and wait there for more keys.
+        if ((wParam & 0xFFF0) == SC_KEYMENU)
+            return 0;
+        break;
+    case WM_HELP:  // F1 is the user's to bind
+        return 0;
+    case WM_CLOSE:
+        return 0;
+    case WM_ENTERIDLE:
+        if (hostSendNextInput())
+            return 0;
+        if (idleHandler) {
+            hostEnterIdleTurn();
+            bool acted = idleHandler((HWND)lParam);
+            hostLeaveIdleTurn();
+            // Input the action queued goes out now; otherwise wake the loop so it comes back idle.
+            if (acted && !hostSendNextInput())
+                PostMessageA((HWND)lParam, WM_NULL, 0, 0);
+        }
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+void hostSetOutput(HostOutputFn fn) { output = fn; }
+void hostSetIdleHandler(HostIdleFn fn) { idleHandler = fn; }
+
+void hostPrintf(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    printVa(format, args);
+    va_end(args);
+}
+
+extern "C" int acutPrintf(const char* format, ...)
+{
+    if (!format)
+        return 0;
+    va_list args;
+    va_start(args, format);
+    printVa(format, args);
+    va_end(args);
+    return RTNORM;
+}
+
+HWND hostCreateMainWindow(bool visible)
+{
+    if (mainWindow)
+        return mainWindow;
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = mainWindowProc;
+    wc.hInstance = GetModuleHandleA(0);
+    wc.hCursor = LoadCursor(0, IDC_ARROW);
+    wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
+    wc.lpszClassName = "VorelHostWindow";
+    RegisterClassA(&wc);
+    mainWindow = CreateWindowA("VorelHostWindow", "Vorel stand-in host", WS_OVERLAPPEDWINDOW,
+                               CW_USEDEFAULT, CW_USEDEFAULT, 800, 600, 0, 0, wc.hInstance, 0);
+    if (!mainWindow)
+        return 0;
+    // Without a display the window still has to be the foreground one: keyboard input goes there.
+    ShowWindow(mainWindow, visible ? SW_SHOW : SW_SHOWNOACTIVATE);
+    SetForegroundWindow(mainWindow);
+    SetActiveWindow(mainWindow);
+    SetFocus(mainWindow);
+    hostPumpMessages();
+    return mainWindow;
+}
+
+void hostDestroyMainWindow()
+{
+    if (mainWindow)
+        DestroyWindow(mainWindow);
+    mainWindow = 0;
+}
+
+extern "C" HWND adsw_acadMainWnd() { return mainWindow; }
+
+void hostProcessMessage(MSG* msg)
+{
+    // Each filter sees the record as the one before left it; a filter may remove itself.
+    std::vector<AcedFilterWinMsgFn> filters = hostFilters;
+    for (AcedFilterWinMsgFn f : filters)
+        f(msg);
+    TranslateMessage(msg);
+    DispatchMessageA(msg);
+    hostRunQueuedStrings();
+}
+
+int hostPumpMessages()
+{
+    int processed = 0;
+    MSG msg;
+    while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
+        hostProcessMessage(&msg);
+        ++processed;
+    }
+    hostRunQueuedStrings();
+    return processed;
+}
+
+extern "C" int acedRegisterFilterWinMsg(AcedFilterWinMsgFn filter)
+{
+    if (!filter || refuseFilters)
+        return 0;
+    for (AcedFilterWinMsgFn f : hostFilters)
+        if (f == filter)
+            return 0;
+    hostFilters.push_back(filter);
+    return 1;
+}
+
+extern "C" int acedRemoveFilterWinMsg(AcedFilterWinMsgFn filter)
+{
+    for (size_t i = 0; i < hostFilters.size(); ++i)
+        if (hostFilters[i] == filter) {
+            hostFilters.erase(hostFilters.begin() + i);
+            return 1;
+        }
+    return 0;
+}
+
+void hostRefuseFilters(bool refuse) { refuseFilters = refuse; }
+int hostFilterCount() { return (int)hostFilters.size(); }
+AcedFilterWinMsgFn hostFilterAt(int index)
+{
+    return index >= 0 && index < (int)hostFilters.size() ? hostFilters[index] : 0;
+}
+int hostCommandCount() { return (int)hostCommands.size(); }
+
+bool hostCommandExists(const char* name)
+{
+    for (const HostCommand& c : hostCommands)
+        if (sameText(c.localName.c_str(), name) || sameText(c.globalName.c_str(), name))
+            return true;
+    return false;
+}
+
+void hostTypeChar(char c)
+{
+    if (c == '\b') {
+        if (!pendingInput.empty())
+            pendingInput.erase(pendingInput.size() - 1);
+    } else if (c == '\r' || c == '\n' || c == ' ') {
+        submitPendingInput();
+    } else if ((unsigned char)c >= 0x20 && c != 0x7F && pendingInput.size() < kMaxPendingInput) {
+        pendingInput += c;
+    }
+}
+
+const char* hostPendingInput() { return pendingInput.c_str(); }
+
+void hostTypeText(const char* text)
+{
+    for (; *text; ++text)
+        hostTypeChar(*text);
+}
+
+void hostQueueString(HostDocument* document, const char* text) { queuedStrings.push_back({document, text}); }
+
+void hostRunQueuedStrings()
+{
+    // Text queued while queued text runs (a command that sends more) joins the same turn.
+    if (runningQueuedStrings)
+        return;
+    runningQueuedStrings = true;
+    while (!queuedStrings.empty()) {
+        QueuedString next = queuedStrings.front();
+        queuedStrings.pop_front();
+        if (next.document != hostActiveDocument)
+            hostActiveDocument = hostCurrentDocument = next.document;
+        hostTypeText(next.text.c_str());
+    }
+    runningQueuedStrings = false;
+}
+
+void hostForgetDocument(HostDocument* document)
+{
+    for (size_t i = queuedStrings.size(); i-- > 0;)
+        if (queuedStrings[i].document == document)
+            queuedStrings.erase(queuedStrings.begin() + i);
+}
+
+bool runHostCommand(const char* word)
+{
+    HostRequest request;
+    if (sameText(word, "SNAP")) {
+        toggleVariable("snapmode");
+    } else if (sameText(word, "ORTHO")) {
+        toggleVariable("orthomode");
+    } else if (sameText(word, "SELECT") || sameText(word, "PICK")) {
+        request = sameText(word, "SELECT") ? kReqSSGet : kReqEntsel;
+        hostBeginRequest(request);
+        printVariables();
+        hostEndRequest(request);
+    } else {
+        return false;
+    }
+    return true;
+}

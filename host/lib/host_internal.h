@@ -1,0 +1,49 @@
+// State shared by the host library's files: drawings, commands, filters, modules.
+#pragma once
+
+#include "host_control.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class HostDocument : public AcApDocument, public AcEdInputPointManager {
+public:
+    explicit HostDocument(const std::string& name) : name(name) {}
+    AcRxClass* isA() const override;
+    const char* fileName() const override { return name.c_str(); }
+    AcEdInputPointManager* inputPointManager() override { return this; }
+    Acad::ErrorStatus addInputContextReactor(AcEdInputContextReactor* reactor) override;
+    Acad::ErrorStatus removeInputContextReactor(AcEdInputContextReactor* reactor) override;
+
+    std::string name;
+    short snapmode = 0;
+    short orthomode = 0;
+    std::vector<AcEdInputContextReactor*> reactors;  // in attach order, each at most once
+};
+
+struct HostCommand {
+    std::string group, globalName, localName;
+    AcRxFunctionPtr handler;
+};
+
+// Shared state; the host runs on one thread.
+extern std::vector<std::unique_ptr<HostDocument>> hostDocuments;  // in opening order
+extern HostDocument* hostActiveDocument;   // mdiActiveDocument
+extern HostDocument* hostCurrentDocument;  // curDocument
+extern std::vector<HostCommand> hostCommands;
+extern std::vector<AcedFilterWinMsgFn> hostFilters;
+
+AcRxClass* hostClassNamed(const char* name);
+bool sameText(const char* a, const char* b);  // case-insensitive
+// Runs the host's own command of that name; false when there is none.
+bool runHostCommand(const char* word);
+// Sends a message to every loaded module, once per open drawing for the drawing messages.
+void hostBroadcastDrawingMessage(AcRx::AppMsgCode message, HostDocument* document);
+// Types the text that sendStringToExecute queued, until the queue is empty.
+void hostRunQueuedStrings();
+void hostQueueString(HostDocument* document, const char* text);
+void hostForgetDocument(HostDocument* document);
+// While a modal loop's idle turn runs, queued key events wait for that loop to send them.
+void hostEnterIdleTurn();
+void hostLeaveIdleTurn();

@@ -1,0 +1,255 @@
+// Loading and unloading modules, and the application messages the host sends them.
+#include "host_internal.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+typedef AcRx::AppRetCode (*EntryPointFn)(AcRx::AppMsgCode message, void* appId);
+typedef int (*ApiVersionFn)();
+
+struct ModuleApp {
+    std::string path;      // as the caller gave it
+    std::string fullPath;  // as loaded
+    HMODULE handle;
+    EntryPointFn entryPoint;
+    bool unlocked;
+    bool mdiAware;
+};
+
+std::vector<std::unique_ptr<ModuleApp>> modules;
+
+void setError(char* error, int size, const char* format, const char* a, int n = 0)
+{
+    if (error && size > 0)
+        snprintf(error, size, format, a, n);
+}
+
+std::string resolvePath(const char* path)
+{
+    std::string p(path);
+    if (p.find_first_of("\\/:") != std::string::npos)
+        return p;
+    // A bare name is looked for beside the host program.
+    char exe[MAX_PATH];
+    DWORD n = GetModuleFileNameA(0, exe, MAX_PATH);
+    std::string dir(exe, n);
+    size_t slash = dir.find_last_of("\\/");
+    return (slash == std::string::npos ? std::string() : dir.substr(0, slash + 1)) + p;
+}
+
+ModuleApp* findModule(const char* path)
+{
+    std::string full = resolvePath(path);
+    for (auto& m : modules)
+        if (sameText(m->path.c_str(), path) || sameText(m->fullPath.c_str(), full.c_str()))
+            return m.get();
+    return 0;
+}
+
+ModuleApp* findApp(void* appId)
+{
+    for (auto& m : modules)
+        if (m.get() == appId)
+            return m.get();
+    return 0;
+}
+
+bool isDll(HMODULE handle)
+{
+    const BYTE* base = (const BYTE*)handle;
+    const IMAGE_DOS_HEADER* dos = (const IMAGE_DOS_HEADER*)base;
+    const IMAGE_NT_HEADERS* nt = (const IMAGE_NT_HEADERS*)(base + dos->e_lfanew);
+    return (nt->FileHeader.Characteristics & IMAGE_FILE_DLL) != 0;
+}
+
+// True when the address lies in the module's image: its code, data or a static object.
+bool inModule(const void* address, HMODULE handle)
+{
+    MEMORY_BASIC_INFORMATION info;
+    if (!address || !VirtualQuery(address, &info, sizeof info))
+        return false;
+    return info.AllocationBase == (void*)handle;
+}
+
+bool reactorInModule(AcEdInputContextReactor* reactor, HMODULE handle)
+{
+    return inModule(reactor, handle) || inModule(*(void**)reactor, handle);
+}
+
+// What a module left registered after its unload message would call into freed code: the host
+// reports it and takes it out.
+void removeLeftovers(ModuleApp* app)
+{
+    const char* name = app->path.c_str();
+    for (size_t i = hostFilters.size(); i-- > 0;)
+        if (inModule((const void*)hostFilters[i], app->handle)) {
+            hostPrintf("%s left a window-message filter behind; removed.\n", name);
+            hostFilters.erase(hostFilters.begin() + i);
+        }
+    for (size_t i = hostCommands.size(); i-- > 0;)
+        if (inModule((const void*)hostCommands[i].handler, app->handle)) {
+            hostPrintf("%s left the command %s behind; removed.\n", name, hostCommands[i].localName.c_str());
+            hostCommands.erase(hostCommands.begin() + i);
+        }
+    for (auto& d : hostDocuments)
+        for (size_t i = d->reactors.size(); i-- > 0;)
+            if (reactorInModule(d->reactors[i], app->handle)) {
+                hostPrintf("%s left an input-context reactor in %s behind; removed.\n", name, d->name.c_str());
+                d->reactors.erase(d->reactors.begin() + i);
+            }
+}
+
+void sendToModule(ModuleApp* app, AcRx::AppMsgCode message) { app->entryPoint(message, app); }
+
+}  // namespace
+
+bool hostUnlockApp(void* appId)
+{
+    ModuleApp* app = findApp(appId);
+    if (app)
+        app->unlocked = true;
+    return app != 0;
+}
+
+bool hostMarkAppMDIAware(void* appId)
+{
+    ModuleApp* app = findApp(appId);
+    if (app)
+        app->mdiAware = true;
+    return app != 0;
+}
+
+void hostBroadcastDrawingMessage(AcRx::AppMsgCode message, HostDocument* document)
+{
+    HostDocument* previous = hostCurrentDocument;
+    std::vector<ModuleApp*> apps;
+    for (auto& m : modules)
+        apps.push_back(m.get());
+    for (ModuleApp* app : apps) {
+        hostCurrentDocument = document;
+        sendToModule(app, message);
+    }
+    hostCurrentDocument = previous;
+}
+
+bool hostLoadModule(const char* path, char* error, int errorSize)
+{
+    if (!path || !*path) {
+        setError(error, errorSize, "no module file given%s", "");
+        return false;
+    }
+    if (findModule(path)) {
+        setError(error, errorSize, "%s is already loaded", path);
+        return false;
+    }
+    std::string full = resolvePath(path);
+    DWORD attributes = GetFileAttributesA(full.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        setError(error, errorSize, "%s: no such file", path);
+        return false;
+    }
+    UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    HMODULE handle = LoadLibraryA(full.c_str());
+    SetErrorMode(oldMode);
+    if (!handle) {
+        setError(error, errorSize, "%s is not a Windows DLL that can be loaded (error %d)", path,
+                 (int)GetLastError());
+        return false;
+    }
+    if (!isDll(handle)) {
+        FreeLibrary(handle);
+        setError(error, errorSize, "%s is not a DLL", path);
+        return false;
+    }
+    EntryPointFn entryPoint = (EntryPointFn)(void*)GetProcAddress(handle, "acrxEntryPoint");
+    ApiVersionFn apiVersion = (ApiVersionFn)(void*)GetProcAddress(handle, "acrxGetApiVersion");
+    if (!entryPoint || !apiVersion) {
+        FreeLibrary(handle);
+        setError(error, errorSize, entryPoint ? "%s does not export acrxGetApiVersion"
+                                              : "%s does not export acrxEntryPoint", path);
+        return false;
+    }
+    int version = apiVersion();
+    if (version != CADHOST_API_VERSION) {
+        FreeLibrary(handle);
+        char what[400];
+        snprintf(what, sizeof what, "%%s reports API version %%d; this host takes version %d",
+                 CADHOST_API_VERSION);
+        setError(error, errorSize, what, path, version);
+        return false;
+    }
+    modules.push_back(std::unique_ptr<ModuleApp>(new ModuleApp{path, full, handle, entryPoint, false, false}));
+    ModuleApp* app = modules.back().get();
+    sendToModule(app, AcRx::kInitAppMsg);
+    std::vector<HostDocument*> documents;
+    for (auto& d : hostDocuments)
+        documents.push_back(d.get());
+    HostDocument* previous = hostCurrentDocument;
+    for (HostDocument* d : documents) {
+        hostCurrentDocument = d;
+        sendToModule(app, AcRx::kLoadDwgMsg);
+    }
+    hostCurrentDocument = previous;
+    hostRunQueuedStrings();
+    return true;
+}
+
+bool hostUnloadModule(const char* path, char* error, int errorSize)
+{
+    ModuleApp* app = findModule(path);
+    if (!app) {
+        setError(error, errorSize, "%s is not loaded", path);
+        return false;
+    }
+    if (!app->unlocked) {
+        hostPrintf("%s is locked and cannot be unloaded.\n", app->path.c_str());
+        setError(error, errorSize, "%s is locked and cannot be unloaded", path);
+        return false;
+    }
+    HostDocument* previous = hostCurrentDocument;
+    std::vector<HostDocument*> documents;
+    for (auto& d : hostDocuments)
+        documents.push_back(d.get());
+    for (HostDocument* d : documents) {
+        hostCurrentDocument = d;
+        sendToModule(app, AcRx::kUnloadDwgMsg);
+    }
+    hostCurrentDocument = previous;
+    sendToModule(app, AcRx::kUnloadAppMsg);
+    removeLeftovers(app);
+    FreeLibrary(app->handle);
+    for (size_t i = 0; i < modules.size(); ++i)
+        if (modules[i].get() == app) {
+            modules.erase(modules.begin() + i);
+            break;
+        }
+    return true;
+}
+
+void hostUnloadAllModules()
+{
+    for (size_t i = modules.size(); i-- > 0;) {
+        if (!modules[i]->unlocked) {
+            hostPrintf("%s is locked and cannot be unloaded.\n", modules[i]->path.c_str());
+            continue;
+        }
+        std::string path = modules[i]->path;
+        hostUnloadModule(path.c_str(), 0, 0);
+    }
+}
+
+int hostModuleCount() { return (int)modules.size(); }
+
+bool hostModuleInfo(const char* path, bool* unlocked, bool* mdiAware)
+{
+    ModuleApp* app = findModule(path);
+    if (!app)
+        return false;
+    if (unlocked)
+        *unlocked = app->unlocked;
+    if (mdiAware)
+        *mdiAware = app->mdiAware;
+    return true;
+}

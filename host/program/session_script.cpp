@@ -1,0 +1,311 @@
+// Reads session scripts and runs their actions against the host, also from inside modal dialogs.
+#include "session_script.h"
+
+#include "dialog_actions.h"
+#include "host_control.h"
+#include "registry_actions.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct ActionShape {
+    const char* name;
+    int minArgs, maxArgs;
+};
+
+const ActionShape shapes[] = {
+    {"load", 1, 1},   {"unload", 1, 1},  {"new", 1, 1},    {"close", 0, 0},  {"activate", 1, 1},
+    {"command", 1, 1}, {"type", 1, 1},   {"press", 1, 1},  {"getvar", 1, 1}, {"setvar", 2, 2},
+    {"begin", 1, 1},  {"end", 1, 1},     {"reg", 2, 5},    {"dialog", 1, 3}, {"echo", 0, 1},
+};
+
+std::string at(const std::string& name, int line, const std::string& message)
+{
+    return name + ":" + std::to_string(line) + ": " + message;
+}
+
+bool parseInt(const std::string& s, long lo, long hi, long* value)
+{
+    if (s.empty())
+        return false;
+    char* end = 0;
+    long v = strtol(s.c_str(), &end, 10);
+    if (*end || v < lo || v > hi)
+        return false;
+    *value = v;
+    return true;
+}
+
+bool typeable(const std::string& text)
+{
+    for (char c : text)
+        if (c != '\n' && c != '\r' && (VkKeyScanA(c) == -1 || (VkKeyScanA(c) & 0xFF) == 0xFF))
+            return false;
+    return true;
+}
+
+bool isVariable(const std::string& name)
+{
+    return _stricmp(name.c_str(), "snapmode") == 0 || _stricmp(name.c_str(), "orthomode") == 0;
+}
+
+// Splits one line into tokens; false with a message on bad quoting.
+bool tokenize(const std::string& line, std::vector<std::string>& tokens, std::string& message)
+{
+    size_t i = 0, n = line.size();
+    for (;;) {
+        while (i < n && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+            ++i;
+        if (i >= n || line[i] == '#')
+            return true;
+        std::string token;
+        if (line[i] != '"') {
+            while (i < n && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+                token += line[i++];
+            tokens.push_back(token);
+            continue;
+        }
+        ++i;
+        for (;;) {
+            if (i >= n) {
+                message = "unterminated quoted text";
+                return false;
+            }
+            char c = line[i++];
+            if (c == '"')
+                break;
+            if (c != '\\') {
+                token += c;
+                continue;
+            }
+            if (i >= n) {
+                message = "unterminated quoted text";
+                return false;
+            }
+            char e = line[i++];
+            switch (e) {
+            case '"': token += '"'; break;
+            case '\\': token += '\\'; break;
+            case 't': token += '\t'; break;
+            case 'n': token += '\n'; break;
+            case 'r': token += '\r'; break;
+            case 'x': {
+                int digits = 0, value = 0;
+                while (digits < 2 && i < n && isxdigit((unsigned char)line[i])) {
+                    char h = line[i++];
+                    value = value * 16 + (isdigit((unsigned char)h) ? h - '0' : (tolower(h) - 'a' + 10));
+                    ++digits;
+                }
+                if (digits == 0) {
+                    message = "\\x needs hex digits";
+                    return false;
+                }
+                token += (char)value;
+                break;
+            }
+            default:
+                message = std::string("unknown escape \\") + e;
+                return false;
+            }
+        }
+        if (i < n && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
+            message = "text after a closing quote";
+            return false;
+        }
+        tokens.push_back(token);
+    }
+}
+
+// Checks what can be checked before the session starts; false with a message.
+bool checkAction(const std::vector<std::string>& t, std::string& message)
+{
+    const ActionShape* shape = 0;
+    for (const ActionShape& s : shapes)
+        if (t[0] == s.name)
+            shape = &s;
+    if (!shape) {
+        message = "unknown action \"" + t[0] + "\"";
+        return false;
+    }
+    int args = (int)t.size() - 1;
+    if (args < shape->minArgs || args > shape->maxArgs) {
+        message = t[0] + ": wrong number of arguments";
+        return false;
+    }
+    const std::string& a = args > 0 ? t[1] : t[0];
+    long value;
+    int mods;
+    UINT vk;
+    HostRequest request;
+    if (t[0] == "press" && !hostParseChord(a.c_str(), &mods, &vk)) {
+        message = "press: unknown key \"" + a + "\"";
+        return false;
+    }
+    if ((t[0] == "command" || t[0] == "type") && !typeable(a)) {
+        message = t[0] + ": a character that no key types";
+        return false;
+    }
+    if ((t[0] == "getvar" || t[0] == "setvar") && !isVariable(a)) {
+        message = t[0] + ": unknown system variable \"" + a + "\"";
+        return false;
+    }
+    if (t[0] == "setvar" && !parseInt(t[2], -32768, 32767, &value)) {
+        message = "setvar: the value must be an integer from -32768 to 32767";
+        return false;
+    }
+    if ((t[0] == "begin" || t[0] == "end") && !hostRequestFromName(a.c_str(), &request)) {
+        message = t[0] + ": unknown input request \"" + a + "\"";
+        return false;
+    }
+    if (t[0] == "reg")
+        return checkRegistryAction(std::vector<std::string>(t.begin() + 1, t.end()), message);
+    if (t[0] == "dialog") {
+        const std::string& what = t[1];
+        bool ok = (what == "show" && args == 1) ||
+                  ((what == "click" || what == "select") && args == 2 && parseInt(t[2], -1, 65535, &value)) ||
+                  (what == "type" && args == 3 && parseInt(t[2], 0, 65535, &value) && typeable(t[3]));
+        if (!ok) {
+            message = "dialog: expected show, click ID, select ROW or type ID TEXT";
+            return false;
+        }
+    }
+    return true;
+}
+
+// The running session, reachable from the idle turns of a modal dialog.
+const std::vector<ScriptAction>* session = 0;
+std::string sessionName;
+size_t nextAction = 0;
+
+[[noreturn]] void finish(int code)
+{
+    if (code == kExitOk)
+        hostUnloadAllModules();
+    hostEndRegistrySandbox();
+    fflush(stdout);
+    fflush(stderr);
+    ExitProcess(code);
+}
+
+[[noreturn]] void failAt(int line, const std::string& message, int code)
+{
+    fprintf(stderr, "%s\n", at(sessionName, line, message).c_str());
+    finish(code);
+}
+
+void runAction(const ScriptAction& action)
+{
+    const std::vector<std::string>& t = action.tokens;
+    const std::string& verb = t[0];
+    const char* a = t.size() > 1 ? t[1].c_str() : "";
+    char error[512] = "";
+    if (verb == "load") {
+        if (!hostLoadModule(a, error, sizeof error))
+            failAt(action.line, std::string("cannot load ") + error, kExitModuleError);
+    } else if (verb == "unload") {
+        if (!hostUnloadModule(a, error, sizeof error))
+            failAt(action.line, std::string("cannot unload: ") + error, kExitScriptError);
+    } else if (verb == "new") {
+        if (!hostNewDrawing(a))
+            failAt(action.line, std::string("a drawing named ") + a + " is already open", kExitScriptError);
+    } else if (verb == "close") {
+        if (!hostCloseDrawing())
+            failAt(action.line, "close: no drawing is open", kExitScriptError);
+    } else if (verb == "activate") {
+        if (!hostActivateDrawing(a))
+            failAt(action.line, std::string("activate: no drawing named ") + a, kExitScriptError);
+    } else if (verb == "command") {
+        hostTypeKeys(a);
+        hostPressKey(0, VK_RETURN);
+    } else if (verb == "type") {
+        hostTypeKeys(a);
+    } else if (verb == "press") {
+        int modifiers;
+        UINT vk;
+        hostParseChord(a, &modifiers, &vk);
+        hostPressKey(modifiers, vk);
+    } else if (verb == "getvar" || verb == "setvar") {
+        if (!hostActiveDrawingName())
+            failAt(action.line, verb + ": no drawing is open", kExitScriptError);
+        std::string name = t[1];
+        for (char& c : name)
+            c = (char)tolower((unsigned char)c);
+        if (verb == "setvar") {
+            hostSetVar(name.c_str(), atoi(t[2].c_str()));
+        } else {
+            int value = 0;
+            hostGetVar(name.c_str(), &value);
+            hostPrintf("%s = %d\n", name.c_str(), value);
+        }
+    } else if (verb == "begin" || verb == "end") {
+        if (!hostActiveDrawingName())
+            failAt(action.line, verb + ": no drawing is open", kExitScriptError);
+        HostRequest request;
+        hostRequestFromName(a, &request);
+        verb == "begin" ? hostBeginRequest(request) : hostEndRequest(request);
+    } else if (verb == "reg") {
+        std::string message;
+        if (!runRegistryAction(std::vector<std::string>(t.begin() + 1, t.end()), message))
+            failAt(action.line, "reg: " + message, kExitScriptError);
+    } else if (verb == "dialog") {
+        std::string message;
+        if (!runDialogAction(std::vector<std::string>(t.begin() + 1, t.end()), message))
+            failAt(action.line, "dialog: " + message, kExitScriptError);
+    } else if (verb == "echo") {
+        hostPrintf("%s\n", a);
+    }
+}
+
+// A modal dialog went idle: the session goes on inside it.
+bool continueInDialog(HWND dialog)
+{
+    if (nextAction >= session->size()) {
+        int line = session->empty() ? 1 : session->back().line;
+        failAt(line, "a dialog is still open at the end of the script", kExitScriptError);
+    }
+    runAction((*session)[nextAction++]);
+    return true;
+}
+
+}  // namespace
+
+bool parseSessionScript(const std::string& name, const std::string& text, std::vector<ScriptAction>& actions,
+                        std::string& error)
+{
+    int lineNumber = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        ScriptAction action{lineNumber, {}};
+        std::string message;
+        if (!tokenize(line, action.tokens, message) ||
+            (!action.tokens.empty() && !checkAction(action.tokens, message))) {
+            error = at(name, lineNumber, message);
+            return false;
+        }
+        if (!action.tokens.empty())
+            actions.push_back(action);
+    }
+    return true;
+}
+
+int runSessionScript(const std::string& name, const std::vector<ScriptAction>& actions)
+{
+    session = &actions;
+    sessionName = name;
+    hostSetIdleHandler(continueInDialog);
+    while (nextAction < actions.size()) {
+        runAction(actions[nextAction++]);
+        hostFlushInput();
+        hostPumpMessages();
+    }
+    finish(kExitOk);
+}

@@ -1,0 +1,21 @@
+// Session scripts: one action a line, run against the stand-in host.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ScriptAction {
+    int line;
+    std::vector<std::string> tokens;
+};
+
+// Reads and checks a whole script before anything runs. On an error gives false with
+// "FILE:LINE: message" in error.
+bool parseSessionScript(const std::string& name, const std::string& text, std::vector<ScriptAction>& actions,
+                        std::string& error);
+
+// Exit codes of the host program.
+enum { kExitOk = 0, kExitModuleError = 1, kExitScriptError = 2, kExitTimeout = 3 };
+
+// Runs the actions; gives the exit code. Error lines go to standard error.
+int runSessionScript(const std::string& name, const std::vector<ScriptAction>& actions);

@@ -1,0 +1,98 @@
+// The host's runtime objects as a module sees them: classes, registry lookups, result buffers,
+// the resource-handle stack and the command stack.
+#include "host_control.h"
+
+#include <gtest/gtest.h>
+
+TEST(HostObjects, RegistryGivesObjectsOfTheExpectedClasses)
+{
+    AcRxDictionary* registry = acrxSysRegistry();
+    ASSERT_NE(registry, nullptr);
+    AcRxObject* linker = registry->at("DynamicLinker");
+    ASSERT_NE(linker, nullptr);
+    EXPECT_EQ(linker->isA(), AcRxDynamicLinker::desc());
+
+    AcRxDictionary* classes = static_cast<AcRxDictionary*>(registry->at("ClassDictionary"));
+    ASSERT_NE(classes, nullptr);
+    AcRxClass* stackClass = static_cast<AcRxClass*>(classes->at("AcEdCommandStack"));
+    AcRxClass* objectClass = static_cast<AcRxClass*>(classes->at("AcRxObject"));
+    ASSERT_NE(stackClass, nullptr);
+    AcRxObject* stack = registry->at("ACAD_REGISTERED_COMMANDS");
+    ASSERT_NE(stack, nullptr);
+    EXPECT_TRUE(stack->isA()->isDerivedFrom(stackClass));
+    EXPECT_TRUE(stack->isA()->isDerivedFrom(objectClass));
+    EXPECT_FALSE(stack->isA()->isDerivedFrom(AcRxDynamicLinker::desc()));
+    EXPECT_FALSE(linker->isA()->isDerivedFrom(stackClass));
+    EXPECT_EQ(registry->at("NoSuchEntry"), nullptr);
+}
+
+TEST(HostObjects, UnknownAppIdsAreRefused)
+{
+    AcRxDynamicLinker* linker = static_cast<AcRxDynamicLinker*>(acrxSysRegistry()->at("DynamicLinker"));
+    int notAnApp = 0;
+    EXPECT_FALSE(linker->unlockApplication(&notAnApp));
+    EXPECT_FALSE(linker->registerAppMDIAware(&notAnApp));
+}
+
+static void noop() {}
+
+TEST(HostObjects, CommandsAreFoundByEitherNameAndRemovedByGroup)
+{
+    AcEdCommandStack* stack = static_cast<AcEdCommandStack*>(acrxSysRegistry()->at("ACAD_REGISTERED_COMMANDS"));
+    EXPECT_EQ(stack->addCommand("GRP", "_ONE", "ONE", ACRX_CMD_MODAL, noop), Acad::eOk);
+    EXPECT_EQ(stack->addCommand("GRP", "_TWO", "TWO", ACRX_CMD_MODAL, noop), Acad::eOk);
+    EXPECT_EQ(stack->addCommand("OTHER", "_ONE", "UNO", ACRX_CMD_MODAL, noop), Acad::eDuplicateKey);
+    EXPECT_TRUE(hostCommandExists("one"));
+    EXPECT_TRUE(hostCommandExists("_two"));
+    EXPECT_EQ(stack->removeGroup("grp"), Acad::eOk);
+    EXPECT_FALSE(hostCommandExists("ONE"));
+    EXPECT_FALSE(hostCommandExists("_TWO"));
+    EXPECT_EQ(stack->removeGroup("GRP"), Acad::eKeyNotFound);
+}
+
+TEST(HostObjects, ResourceHandlesStackOnTheProgramsOwnInstance)
+{
+    AcApDocManager* manager = acDocManagerPtr();
+    HINSTANCE own = GetModuleHandleA(0);
+    HINSTANCE a = (HINSTANCE)0x10000, b = (HINSTANCE)0x20000;
+    EXPECT_EQ(acrxCurrentResourceInstance(), own);
+    manager->pushResourceHandle(a);
+    manager->pushResourceHandle(b);
+    EXPECT_EQ(acrxCurrentResourceInstance(), b);
+    EXPECT_EQ(manager->popResourceHandle(), Acad::eOk);
+    EXPECT_EQ(acrxCurrentResourceInstance(), a);
+    EXPECT_EQ(manager->popResourceHandle(), Acad::eOk);
+    EXPECT_EQ(acrxCurrentResourceInstance(), own);
+    EXPECT_EQ(manager->popResourceHandle(), Acad::eNotApplicable);
+    EXPECT_EQ(hostResourceDepth(), 0);
+}
+
+TEST(HostObjects, VariablesAreShortsPerDrawingAndListsAreCounted)
+{
+    ASSERT_TRUE(hostNewDrawing("One"));
+    ASSERT_TRUE(hostNewDrawing("Two"));
+    int before = hostLiveResultBufferCount();
+    resbuf* list = acutBuildList(RTSHORT, -2, RTSTR, "text", RTREAL, 1.5, 0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(hostLiveResultBufferCount(), before + 1);
+    EXPECT_EQ(list->restype, RTSHORT);
+    EXPECT_STREQ(list->rbnext->resval.rstring, "text");
+    EXPECT_EQ(list->rbnext->rbnext->resval.rreal, 1.5);
+    EXPECT_EQ(acedSetVar("SNAPMODE", list), RTNORM);
+    acutRelRb(list);
+    EXPECT_EQ(hostLiveResultBufferCount(), before);
+
+    resbuf rb = {};
+    EXPECT_EQ(acedGetVar("snapmode", &rb), RTNORM);
+    EXPECT_EQ(rb.restype, RTSHORT);
+    EXPECT_EQ(rb.resval.rint, -2);
+    EXPECT_EQ(acedGetVar("gridmode", &rb), RTERROR);
+    ASSERT_TRUE(hostActivateDrawing("One"));
+    EXPECT_EQ(acedGetVar("snapmode", &rb), RTNORM);
+    EXPECT_EQ(rb.resval.rint, 0);
+    EXPECT_TRUE(hostCloseDrawing());
+    EXPECT_STREQ(hostActiveDrawingName(), "Two");
+    EXPECT_TRUE(hostCloseDrawing());
+    EXPECT_FALSE(hostCloseDrawing());
+    EXPECT_EQ(acedGetVar("snapmode", &rb), RTERROR);
+}
