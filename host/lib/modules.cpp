@@ -141,7 +141,7 @@ bool hostLoadModule(const char* path, char* error, int errorSize)
         return false;
     }
     if (findModule(path)) {
-        setError(error, errorSize, "%s is already loaded", path);
+        setError(error, errorSize, "%s: already loaded", path);
         return false;
     }
     std::string full = resolvePath(path);
@@ -154,28 +154,28 @@ bool hostLoadModule(const char* path, char* error, int errorSize)
     HMODULE handle = LoadLibraryA(full.c_str());
     SetErrorMode(oldMode);
     if (!handle) {
-        setError(error, errorSize, "%s is not a Windows DLL that can be loaded (error %d)", path,
+        setError(error, errorSize, "%s: not a Windows DLL that can be loaded (error %d)", path,
                  (int)GetLastError());
         return false;
     }
     if (!isDll(handle)) {
         FreeLibrary(handle);
-        setError(error, errorSize, "%s is not a DLL", path);
+        setError(error, errorSize, "%s: not a DLL", path);
         return false;
     }
     EntryPointFn entryPoint = (EntryPointFn)(void*)GetProcAddress(handle, "acrxEntryPoint");
     ApiVersionFn apiVersion = (ApiVersionFn)(void*)GetProcAddress(handle, "acrxGetApiVersion");
     if (!entryPoint || !apiVersion) {
         FreeLibrary(handle);
-        setError(error, errorSize, entryPoint ? "%s does not export acrxGetApiVersion"
-                                              : "%s does not export acrxEntryPoint", path);
+        setError(error, errorSize, entryPoint ? "%s: does not export acrxGetApiVersion"
+                                              : "%s: does not export acrxEntryPoint", path);
         return false;
     }
     int version = apiVersion();
     if (version != CADHOST_API_VERSION) {
         FreeLibrary(handle);
         char what[400];
-        snprintf(what, sizeof what, "%%s reports API version %%d; this host takes version %d",
+        snprintf(what, sizeof what, "%%s: reports API version %%d; this host takes version %d",
                  CADHOST_API_VERSION);
         setError(error, errorSize, what, path, version);
         return false;
@@ -200,12 +200,12 @@ bool hostUnloadModule(const char* path, char* error, int errorSize)
 {
     ModuleApp* app = findModule(path);
     if (!app) {
-        setError(error, errorSize, "%s is not loaded", path);
+        setError(error, errorSize, "%s: not loaded", path);
         return false;
     }
     if (!app->unlocked) {
         hostPrintf("%s is locked and cannot be unloaded.\n", app->path.c_str());
-        setError(error, errorSize, "%s is locked and cannot be unloaded", path);
+        setError(error, errorSize, "%s: locked", path);
         return false;
     }
     HostDocument* previous = hostCurrentDocument;

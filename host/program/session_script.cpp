@@ -19,7 +19,7 @@ struct ActionShape {
 const ActionShape shapes[] = {
     {"load", 1, 1},   {"unload", 1, 1},  {"new", 1, 1},    {"close", 0, 0},  {"activate", 1, 1},
     {"command", 1, 1}, {"type", 1, 1},   {"press", 1, 1},  {"getvar", 1, 1}, {"setvar", 2, 2},
-    {"begin", 1, 1},  {"end", 1, 1},     {"reg", 2, 5},    {"dialog", 1, 3}, {"echo", 0, 1},
+    {"begin", 1, 1},  {"end", 1, 1},     {"reg", 2, 5},    {"dialog", 1, 3}, {"echo", 0, 1000},
 };
 
 std::string at(const std::string& name, int line, const std::string& message)
@@ -206,8 +206,9 @@ void runAction(const ScriptAction& action)
         if (!hostLoadModule(a, error, sizeof error))
             failAt(action.line, std::string("cannot load ") + error, kExitModuleError);
     } else if (verb == "unload") {
-        if (!hostUnloadModule(a, error, sizeof error))
-            failAt(action.line, std::string("cannot unload: ") + error, kExitScriptError);
+        // A locked module stays; the host has said so on the command line.
+        if (!hostUnloadModule(a, error, sizeof error) && !hostModuleInfo(a, 0, 0))
+            failAt(action.line, std::string("cannot unload ") + error, kExitScriptError);
     } else if (verb == "new") {
         if (!hostNewDrawing(a))
             failAt(action.line, std::string("a drawing named ") + a + " is already open", kExitScriptError);
@@ -252,10 +253,15 @@ void runAction(const ScriptAction& action)
             failAt(action.line, "reg: " + message, kExitScriptError);
     } else if (verb == "dialog") {
         std::string message;
+        if (!findOpenDialog())
+            failAt(action.line, "dialog: no dialog is open", kExitScriptError);
         if (!runDialogAction(std::vector<std::string>(t.begin() + 1, t.end()), message))
             failAt(action.line, "dialog: " + message, kExitScriptError);
     } else if (verb == "echo") {
-        hostPrintf("%s\n", a);
+        std::string text;
+        for (size_t i = 1; i < t.size(); ++i)
+            text += (i > 1 ? " " : "") + t[i];
+        hostPrintf("%s\n", text.c_str());
     }
 }
 

@@ -1,0 +1,3 @@
+# expect-exit: 2
+new A
+getvar gridmode

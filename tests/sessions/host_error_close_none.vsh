@@ -1,0 +1,4 @@
+# expect-exit: 2
+new A
+close
+close

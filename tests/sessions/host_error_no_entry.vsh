@@ -1,0 +1,2 @@
+# expect-exit: 1
+load fixture_no_entry.arx

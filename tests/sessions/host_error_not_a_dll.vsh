@@ -1,0 +1,2 @@
+# expect-exit: 1
+load ../fixtures/not_a_module.arx

@@ -1,0 +1,2 @@
+# expect-exit: 1
+load fixture_old_api.arx
