@@ -1,4 +1,164 @@
-// Placeholder until the dialog lands.
+// The Assign keys dialog: capture a chord, bind it to command text, rebind or delete bindings.
 #include "editor/assign_keys_dialog.h"
 
-extern "C" void hookDefCommand() {}
+#include <stdio.h>
+#include <string.h>
+
+#include "editor/assign_keys_res.h"
+#include "host_interface.h"
+#include "keys/key_chord.h"
+#include "module_instance.h"
+
+// Reads from the dialog's edits: a chord is at most 11 characters, a command at most 31.
+#define KEY_TEXT_SIZE 20
+#define COMMAND_TEXT_SIZE ASSIGNMENT_FIELD_SIZE
+#define LIST_ROW_SIZE 80
+
+extern "C" {
+int captureArmed = 0;
+}
+
+// Chord tab stop first, command second, exactly as the list has always been set up.
+static const int listTabStops[2] = {60, 15};
+
+AssignKeysDialog::AssignKeysDialog(HWND owner) : ModalDialog(IDD_ASSIGN_KEYS, owner) { commandText[0] = 0; }
+
+void AssignKeysDialog::DoDataExchange(DataExchange& exchange)
+{
+    exchange.Control(IDC_DELETE, deleteButton);
+    exchange.Control(IDC_ASSIGN, assignButton);
+    exchange.Control(IDC_NEXT_KEY, nextKeyButton);
+    exchange.Control(IDC_LIST, list);
+    exchange.Text(IDC_COMMAND, commandText, sizeof commandText);
+}
+
+BOOL AssignKeysDialog::OnInitDialog()
+{
+    ModalDialog::OnInitDialog();
+    list.SetTabStops(2, listTabStops);
+    fillList();
+    return TRUE;
+}
+
+void AssignKeysDialog::OnCancel() { ModalDialog::OnCancel(); }
+
+bool AssignKeysDialog::OnCommand(int id, int code)
+{
+    if (id == IDC_NEXT_KEY && code == BN_CLICKED)
+        OnNextKey();
+    else if (id == IDC_ASSIGN && code == BN_CLICKED)
+        OnAssign();
+    else if (id == IDC_DELETE && code == BN_CLICKED)
+        OnDelete();
+    else if (id == IDC_LIST && code == LBN_SELCHANGE)
+        OnSelchangeList();
+    else
+        return false;
+    return true;
+}
+
+// A row's index is its entry's index: rows follow the table's order.
+void AssignKeysDialog::fillList()
+{
+    list.ResetContent();
+    for (int i = 0; i < assignmentTable.count; ++i) {
+        const KeyAssignment& entry = assignmentTable.entries[i];
+        char row[LIST_ROW_SIZE];
+        snprintf(row, sizeof row, "%s\t\"%s\"", entry.key, entry.command);
+        list.AddString(row);
+    }
+}
+
+void AssignKeysDialog::OnNextKey()
+{
+    captureArmed = 1;
+    SetDlgItemTextA(window, IDC_KEY, "");
+    SetDlgItemTextA(window, IDC_COMMAND, "");
+    nextKeyButton.EnableWindow(FALSE);
+}
+
+// Seen before the dialog's own keyboard handling: a key that forms a chord is taken here and
+// never reaches a control, while plain keys go on typing into the focused edit.
+BOOL AssignKeysDialog::PreTranslateMessage(MSG* msg)
+{
+    char chord[KEY_CHORD_SIZE];
+    if (captureArmed == 1 && buildKeyChord(msg, chord)) {
+        SetDlgItemTextA(window, IDC_KEY, chord);
+        captureArmed = 0;
+        nextKeyButton.EnableWindow(TRUE);
+        assignButton.EnableWindow(TRUE);
+        return TRUE;
+    }
+    return ModalDialog::PreTranslateMessage(msg);
+}
+
+// A full table takes no new chord; one already bound can always be given a new command.
+static bool tableTakes(const char* chord)
+{
+    if (assignmentTable.count < ASSIGNMENT_SLOTS)
+        return true;
+    for (int i = 0; i < assignmentTable.count; ++i)
+        if (strcmp(assignmentTable.entries[i].key, chord) == 0)
+            return true;
+    return false;
+}
+
+void AssignKeysDialog::OnAssign()
+{
+    char key[KEY_TEXT_SIZE];
+    GetDlgItemTextA(window, IDC_KEY, key, sizeof key);
+    if (!key[0])
+        return;
+    char command[COMMAND_TEXT_SIZE];
+    GetDlgItemTextA(window, IDC_COMMAND, command, sizeof command);
+    if (!command[0])
+        return;
+    // Checked before anything is saved, so the registry never holds a binding the table lacks.
+    if (!tableTakes(key)) {
+        acutPrintf("Key table full: %d keys assigned.\n", ASSIGNMENT_SLOTS);
+        return;
+    }
+    assignButton.EnableWindow(FALSE);
+    saveAssignment(key, command);
+    int index = setAssignment(key, command);
+    fillList();
+    list.SetCurSel(index);
+}
+
+void AssignKeysDialog::OnDelete()
+{
+    int row = list.GetCurSel();
+    if (row == LB_ERR)
+        return;
+    deleteAssignment(assignmentTable.entries[row].key);
+    removeAssignment(row);
+    fillList();
+    deleteButton.EnableWindow(FALSE);
+}
+
+void AssignKeysDialog::OnSelchangeList()
+{
+    deleteButton.EnableWindow(FALSE);
+    int row = list.GetCurSel();
+    if (row == LB_ERR)
+        return;
+    assignButton.EnableWindow(TRUE);
+    deleteButton.EnableWindow(TRUE);
+    SetDlgItemTextA(window, IDC_KEY, assignmentTable.entries[row].key);
+    SetDlgItemTextA(window, IDC_COMMAND, assignmentTable.entries[row].command);
+}
+
+namespace {
+// The module's resources are current exactly while the dialog runs, on every way out.
+struct ModuleResources {
+    ModuleResources() { acDocManagerPtr()->pushResourceHandle(moduleInstance); }
+    ~ModuleResources() { acDocManagerPtr()->popResourceHandle(); }
+};
+}  // namespace
+
+extern "C" void hookDefCommand()
+{
+    ModuleResources resources;
+    AssignKeysDialog dialog(adsw_acadMainWnd());
+    dialog.DoModal();
+}
