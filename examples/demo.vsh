@@ -37,6 +37,18 @@ press F5
 command SELECT
 getvar snapmode
 getvar orthomode
+echo "--- a pick inside a selection set: snap stays off until the selection ends"
+begin ssget
+command PICK
+getvar snapmode
+end ssget
+getvar snapmode
+getvar orthomode
+echo "--- REMOVESNAP: a selection leaves snap and ortho on; ADDSNAP brings the reactor back"
+command REMOVESNAP
+command SELECT
+command ADDSNAP
+command SELECT
 
 echo "--- UNHOOK: bound keys do nothing"
 command UNHOOK
