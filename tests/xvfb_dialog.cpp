@@ -1,0 +1,147 @@
+// Opens HOOKDEF in a visible host window for tests/xvfb_dialog_test.sh, which presses real X11
+// keys and clicks with xdotool; prints where the controls are and every change of the dialog's
+// state, then what the bound key runs after the dialog closed.
+#include "host_control.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const int controlIds[] = {1027, 3100, 2, 1028, 1030, 1031, 1032};
+std::string lastState;
+bool placesPrinted = false;
+bool commandRan = false;
+
+void print(const char* text)
+{
+    fputs(text, stdout);
+    fflush(stdout);
+    if (strncmp(text, "Unknown command", 15) == 0)
+        commandRan = true;
+}
+
+std::string itemText(HWND dialog, int id)
+{
+    char text[64] = "";
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+bool watchDialog(HWND dialog)
+{
+    if (!placesPrinted) {
+        placesPrinted = true;
+        RECT client, units = {0, 0, 277, 122};
+        GetClientRect(dialog, &client);
+        MapDialogRect(dialog, &units);
+        printf("client %ldx%ld, 277x122 dialog units are %ldx%ld\n", client.right, client.bottom, units.right,
+               units.bottom);
+        for (int id : controlIds) {
+            RECT r;
+            GetWindowRect(GetDlgItem(dialog, id), &r);
+            printf("control %d at %ld %ld\n", id, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        }
+        printf("dialog open\n");
+    }
+    HWND list = GetDlgItem(dialog, 1032);
+    char state[256];
+    snprintf(state, sizeof state, "state key=\"%s\" command=\"%s\" next=%d assign=%d delete=%d rows=%d selected=%d\n",
+             itemText(dialog, 1028).c_str(), itemText(dialog, 3100).c_str(),
+             IsWindowEnabled(GetDlgItem(dialog, 1027)) ? 1 : 0, IsWindowEnabled(GetDlgItem(dialog, 1030)) ? 1 : 0,
+             IsWindowEnabled(GetDlgItem(dialog, 1031)) ? 1 : 0, (int)SendMessageA(list, LB_GETCOUNT, 0, 0),
+             (int)SendMessageA(list, LB_GETCURSEL, 0, 0));
+    if (lastState != state) {
+        lastState = state;
+        fputs(state, stdout);
+        int rows = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
+        for (int row = 0; row < rows; ++row) {
+            char text[128] = "";
+            SendMessageA(list, LB_GETTEXT, row, (LPARAM)text);
+            printf("row %d %s\n", row, text);
+        }
+        fflush(stdout);
+    }
+    return false;
+}
+
+void printEditorKey()
+{
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Quintan\\Vorel", 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        printf("editor key missing\n");
+        return;
+    }
+    for (DWORD i = 0;; ++i) {
+        char name[64], data[64];
+        DWORD nameLength = sizeof name, dataSize = sizeof data - 1, type;
+        if (RegEnumValueA(key, i, name, &nameLength, 0, &type, (BYTE*)data, &dataSize) != ERROR_SUCCESS)
+            break;
+        data[dataSize] = 0;
+        printf("editor key %s = \"%s\"\n", name, data);
+    }
+    RegCloseKey(key);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    _setmode(_fileno(stdout), _O_BINARY);  // lines end in "\n" alone, as the test script reads them
+    // No window manager runs under Xvfb: Wine is to draw the captions and frames itself. Read
+    // when the X11 driver starts, which is at the first window.
+    HKEY wine;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\xvfb_dialog.exe\\X11 Driver", 0, 0, 0,
+                        KEY_SET_VALUE, 0, &wine, 0) == ERROR_SUCCESS) {
+        RegSetValueExA(wine, "Decorated", 0, REG_SZ, (const BYTE*)"N", 2);
+        RegCloseKey(wine);
+    }
+    char path[MAX_PATH];
+    DWORD n = GetModuleFileNameA(0, path, sizeof path);
+    std::string module(path, n);
+    module = module.substr(0, module.find_last_of("\\/") + 1) + "Vorel.arx";
+
+    hostSetOutput(print);
+    if (!hostBeginRegistrySandbox()) {
+        printf("no registry sandbox\n");
+        return 1;
+    }
+    HKEY key;
+    RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Quintan\\Vorel", 0, 0, 0, KEY_ALL_ACCESS, 0, &key, 0);
+    RegCloseKey(key);
+    HWND window = hostCreateMainWindow(true);
+    hostNewDrawing("one");
+    char error[300] = "";
+    if (!window || !hostLoadModule(module.c_str(), error, sizeof error)) {
+        printf("cannot start: %s\n", error);
+        hostEndRegistrySandbox();
+        return 1;
+    }
+    hostSetIdleHandler(watchDialog);
+
+    // HOOKDEF as the user enters it: the dialog's modal loop runs inside this call.
+    hostTypeText("HOOKDEF\r");
+    hostSetIdleHandler(0);
+    printf("dialog closed, host window %s\n", GetActiveWindow() == window ? "active" : "not active");
+    printEditorKey();
+    fflush(stdout);
+
+    // The bound key, pressed in the host window, runs its command.
+    DWORD deadline = GetTickCount() + 60000;
+    MSG msg;
+    while (!commandRan && GetTickCount() < deadline) {
+        if (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE))
+            hostProcessMessage(&msg);
+        else
+            MsgWaitForMultipleObjects(0, 0, FALSE, 100, QS_ALLINPUT);
+    }
+    hostUnloadAllModules();
+    hostEndRegistrySandbox();
+    printf(commandRan ? "finished\n" : "no command ran\n");
+    return commandRan ? 0 : 1;
+}
