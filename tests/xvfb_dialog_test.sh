@@ -35,6 +35,7 @@ xvfb=$!
 for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$display ] && break; sleep 0.1; done
 [ -e /tmp/.X11-unix/X$display ] || { cat "$work/xvfb.log"; echo "Xvfb did not start"; exit 1; }
 export DISPLAY=:$display VOREL_WINE_DISPLAY=x11
+unset VOREL_WINEPREFIX  # the run needs the X11 prefix, whichever null-driver copy the caller uses
 
 # A wineserver for the X11 prefix: ours, lingering 3 s after its last program, unless one runs
 # already, which then stays as it was.
