@@ -29,6 +29,17 @@ dialog click 1030
 dialog show
 dialog click 2
 reg list HKLM\Software\Quintan\Vorel
+echo "--- HOOKDEF again: F2 picked from its row now toggles snap; Ctrl+L is deleted"
+command HOOKDEF
+dialog select 2
+dialog type 3100 "SNAP "
+dialog click 1030
+dialog select 1
+dialog click 1031
+dialog show
+dialog click 2
+press F2
+press ctrl+l
 
 echo "--- with SNAPMODE 1 and ORTHOMODE 1: a pick (F5 now) runs with snap off, a selection with both"
 setvar snapmode 1
