@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Checks Vorel.arx as the host takes it: a PE32 i386 DLL exporting exactly acrxEntryPoint and
+# acrxGetApiVersion, undecorated, and importing only Windows system DLLs and cadhost.dll.
+set -u
+file=$1
+dump=$(i686-w64-mingw32-objdump -p "$file") || { echo "cannot read $file"; exit 1; }
+status=0
+grep -q 'file format pei-i386' <<<"$dump" || { echo "not an i386 PE file"; status=1; }
+grep -Eq '^Magic[[:space:]]+010b[[:space:]]+\(PE32\)' <<<"$dump" || { echo "not PE32"; status=1; }
+sed -n '/^Characteristics/,/^$/p' <<<"$dump" | grep -Eq '^[[:space:]]+DLL$' || { echo "not a DLL"; status=1; }
+exports=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/s/^[[:space:]]*\[ *[0-9]*\] //p' <<<"$dump" | sort | tr '\n' ' ')
+if [ "$exports" != "acrxEntryPoint acrxGetApiVersion " ]; then
+  echo "exports: $exports(want acrxEntryPoint acrxGetApiVersion)"; status=1
+fi
+system='^(kernel32|user32|advapi32|gdi32|comctl32|comdlg32|shell32|ole32|oleaut32|msvcrt|ntdll|version)\.dll$'
+imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump")
+for dll in $imports; do
+  lower=$(tr 'A-Z' 'a-z' <<<"$dll")
+  if [ "$lower" != cadhost.dll ] && ! grep -Eq "$system" <<<"$lower"; then
+    echo "imports $dll, neither a system DLL nor cadhost.dll"; status=1
+  fi
+done
+grep -qx 'cadhost.dll' <<<"$imports" || { echo "does not import cadhost.dll"; status=1; }
+exit $status

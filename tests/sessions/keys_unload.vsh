@@ -1,0 +1,15 @@
+# Unloading the module leaves no command and no filter behind; it loads again as new.
+reg set HKLM\Software\Quintan\Vorel2000 F2 "SNAP "
+new A
+load Vorel.arx
+unload Vorel.arx
+press F2
+command HOOK
+command UNHOOK
+command HOOKDEF
+command ADDSNAP
+command REMOVESNAP
+command _HOOK
+getvar snapmode
+load Vorel.arx
+press F2
