@@ -3,6 +3,7 @@
 #include "dialog_actions.h"
 
 #include "host_control.h"
+#include "quoted_text.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,31 +41,6 @@ const char* controlKind(HWND control)
     if (_stricmp(className, "ListBox") == 0)
         return "listbox";
     return 0;
-}
-
-// Text as a script would write it: double quotes, C escapes for quotes, backslashes and
-// control characters.
-std::string quoted(const std::string& text)
-{
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default:
-            if (c < 0x20 || c == 0x7F) {
-                char hex[8];
-                snprintf(hex, sizeof hex, "\\x%02X", c);
-                out += hex;
-            } else {
-                out += (char)c;
-            }
-        }
-    }
-    return out + "\"";
 }
 
 std::string windowText(HWND window)

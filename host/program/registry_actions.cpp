@@ -2,6 +2,7 @@
 #include "registry_actions.h"
 
 #include "host_control.h"
+#include "quoted_text.h"
 
 #include <cstdio>
 
@@ -67,28 +68,6 @@ bool parseHex(const std::string& text, std::string* bytes)
         *bytes += (char)value;
     }
     return true;
-}
-
-std::string quoted(const std::string& data)
-{
-    std::string out = "\"";
-    for (unsigned char c : data) {
-        char buf[8];
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += (char)c;
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c < 0x20 || c >= 0x7F) {
-            snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else {
-            out += (char)c;
-        }
-    }
-    return out + "\"";
 }
 
 std::string typeName(DWORD type)
