@@ -17,6 +17,8 @@ struct QueuedString {
 };
 
 HWND mainWindow = 0;
+HWND drawingWindow = 0;  // window mode only: headless, the main window takes the keys itself
+HostWindowHook windowHook = 0;
 HostOutputFn output = 0;
 HostIdleFn idleHandler = 0;
 bool refuseFilters = false;
@@ -91,6 +93,23 @@ void submitPendingInput()
     hostPrintf("Unknown command \"%s\".\n", word.c_str());
 }
 
+// A modal loop owned by the main window went idle: queued key events go out one at a time, then
+// the idle handler has its turn.
+void enterIdle(HWND dialog)
+{
+    if (hostSendNextInput())
+        return;
+    if (idleHandler) {
+        hostEnterIdleTurn();
+        bool acted = idleHandler(dialog);
+        hostLeaveIdleTurn();
+        // Input the action queued goes out now; otherwise wake the loop so it comes back idle.
+        if (acted && !hostSendNextInput())
+            PostMessageA(dialog, WM_NULL, 0, 0);
+    }
+}
+
+// The headless main window: the drawing window and the keyboard target in one, without a menu.
 LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -109,16 +128,46 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_CLOSE:
         return 0;
     case WM_ENTERIDLE:
-        if (hostSendNextInput())
-            return 0;
-        if (idleHandler) {
-            hostEnterIdleTurn();
-            bool acted = idleHandler((HWND)lParam);
-            hostLeaveIdleTurn();
-            // Input the action queued goes out now; otherwise wake the loop so it comes back idle.
-            if (acted && !hostSendNextInput())
-                PostMessageA((HWND)lParam, WM_NULL, 0, 0);
-        }
+        enterIdle((HWND)lParam);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Window mode's main window: a frame with a menu bar that Alt and F10 open, as everywhere.
+LRESULT CALLBACK frameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    if (windowHook && windowHook(window, message, wParam, lParam, &result))
+        return result;
+    switch (message) {
+    case WM_SETFOCUS:  // keys belong to the drawing window whenever the frame is active
+        if (drawingWindow)
+            SetFocus(drawingWindow);
+        return 0;
+    case WM_HELP:  // F1 is the user's to bind
+        return 0;
+    case WM_ENTERIDLE:
+        enterIdle((HWND)lParam);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Window mode's drawing window: it has the keyboard focus, and its characters are typed into the
+// command line.
+LRESULT CALLBACK drawingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN)
+        SetFocus(window);
+    LRESULT result = 0;
+    if (windowHook && windowHook(window, message, wParam, lParam, &result))
+        return result;
+    switch (message) {
+    case WM_CHAR:
+        hostTypeChar((char)wParam);
+        return 0;
+    case WM_HELP:
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
@@ -127,6 +176,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 }  // namespace
 
 void hostSetOutput(HostOutputFn fn) { output = fn; }
+void hostSetWindowHook(HostWindowHook hook) { windowHook = hook; }
 void hostSetIdleHandler(HostIdleFn fn) { idleHandler = fn; }
 
 void hostPrintf(const char* format, ...)
@@ -185,11 +235,51 @@ HWND hostCreateMainWindow(bool visible)
     return mainWindow;
 }
 
+HWND hostCreateFrameWindow(HMENU menu)
+{
+    if (mainWindow)
+        return mainWindow;
+    HINSTANCE instance = GetModuleHandleA(0);
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = frameWindowProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursor(0, IDC_ARROW);
+    wc.hIcon = LoadIcon(0, IDI_APPLICATION);
+    wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
+    wc.lpszClassName = "VorelHostFrame";
+    RegisterClassA(&wc);
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = drawingWindowProc;
+    wc.hIcon = 0;
+    wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
+    wc.lpszClassName = "VorelDrawingWindow";
+    RegisterClassA(&wc);
+    mainWindow = CreateWindowA("VorelHostFrame", "Vorel stand-in host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                               CW_USEDEFAULT, CW_USEDEFAULT, 900, 660, 0, menu, instance, 0);
+    if (!mainWindow)
+        return 0;
+    drawingWindow = CreateWindowExA(WS_EX_CLIENTEDGE, "VorelDrawingWindow", "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
+                                    mainWindow, 0, instance, 0);
+    if (!drawingWindow) {
+        DestroyWindow(mainWindow);
+        mainWindow = 0;
+        return 0;
+    }
+    ShowWindow(mainWindow, SW_SHOW);
+    UpdateWindow(mainWindow);
+    SetForegroundWindow(mainWindow);
+    SetFocus(drawingWindow);
+    hostPumpMessages();
+    return mainWindow;
+}
+
+HWND hostDrawingWindow() { return drawingWindow ? drawingWindow : mainWindow; }
+
 void hostDestroyMainWindow()
 {
     if (mainWindow)
         DestroyWindow(mainWindow);
-    mainWindow = 0;
+    mainWindow = drawingWindow = 0;
 }
 
 extern "C" HWND adsw_acadMainWnd() { return mainWindow; }
@@ -198,8 +288,14 @@ void hostProcessMessage(MSG* msg)
 {
     // Each filter sees the record as the one before left it; a filter may remove itself.
     std::vector<AcedFilterWinMsgFn> filters = hostFilters;
+    UINT before = msg->message;
     for (AcedFilterWinMsgFn f : filters)
         f(msg);
+    // Alt going up opens the menu bar only when no other key went down while it was held; the
+    // default window procedure judges that from the key messages it sees, and never sees a key
+    // that a filter took. It is told instead, as the mode that the Alt press armed is cancelled.
+    if ((before == WM_KEYDOWN || before == WM_SYSKEYDOWN) && msg->message != before && GetKeyState(VK_MENU) < 0)
+        DefWindowProcA(msg->hwnd ? msg->hwnd : mainWindow, WM_CANCELMODE, 0, 0);
     TranslateMessage(msg);
     DispatchMessageA(msg);
     hostRunQueuedStrings();

@@ -136,6 +136,10 @@ bool hostActivateDrawing(const char* name)
 }
 
 int hostDrawingCount() { return (int)hostDocuments.size(); }
+const char* hostDrawingName(int index)
+{
+    return index >= 0 && index < (int)hostDocuments.size() ? hostDocuments[index]->name.c_str() : 0;
+}
 const char* hostActiveDrawingName() { return hostActiveDocument ? hostActiveDocument->name.c_str() : 0; }
 
 bool hostGetVar(const char* name, int* value)

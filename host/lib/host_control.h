@@ -15,6 +15,17 @@ CADHOST_API void hostPrintf(const char* format, ...);
 // Creates the host main window, which is also the drawing window that takes keys and commands.
 CADHOST_API HWND hostCreateMainWindow(bool visible);
 CADHOST_API void hostDestroyMainWindow();
+// Window mode, instead of hostCreateMainWindow: the main window is a visible frame with that menu
+// bar (Alt and F10 open it), and its child, the drawing window, has the keyboard focus whenever
+// the frame is active; characters that reach the drawing window are typed into the command line.
+// The program places the drawing window and adds panes of its own.
+CADHOST_API HWND hostCreateFrameWindow(HMENU menu);
+// The window that takes the keys: the drawing window in window mode, else the main window.
+CADHOST_API HWND hostDrawingWindow();
+// The program's part in the two windows of window mode: every message to either goes to the hook
+// first; when it gives true, *result is the answer and the host does nothing more with it.
+typedef bool (*HostWindowHook)(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+CADHOST_API void hostSetWindowHook(HostWindowHook hook);
 // One message through the host: every filter in order, TranslateMessage, DispatchMessage, then
 // the command text that filters or commands queued with sendStringToExecute.
 CADHOST_API void hostProcessMessage(MSG* msg);
@@ -58,6 +69,8 @@ CADHOST_API bool hostLoadModule(const char* path, char* error, int errorSize);
 CADHOST_API bool hostUnloadModule(const char* path, char* error, int errorSize);
 CADHOST_API void hostUnloadAllModules();
 CADHOST_API int hostModuleCount();
+// The path a loaded module was loaded with, in loading order; 0 past the end.
+CADHOST_API const char* hostModulePath(int index);
 // What the host recorded of a loaded module (by the path it was loaded with).
 CADHOST_API bool hostModuleInfo(const char* path, bool* unlocked, bool* mdiAware);
 
@@ -66,6 +79,8 @@ CADHOST_API bool hostNewDrawing(const char* name);
 CADHOST_API bool hostCloseDrawing();
 CADHOST_API bool hostActivateDrawing(const char* name);
 CADHOST_API int hostDrawingCount();
+// The name of an open drawing, in opening order; 0 past the end.
+CADHOST_API const char* hostDrawingName(int index);
 // The active drawing's name, or 0 when none is open.
 CADHOST_API const char* hostActiveDrawingName();
 

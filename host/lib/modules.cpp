@@ -241,6 +241,10 @@ void hostUnloadAllModules()
 }
 
 int hostModuleCount() { return (int)modules.size(); }
+const char* hostModulePath(int index)
+{
+    return index >= 0 && index < (int)modules.size() ? modules[index]->path.c_str() : 0;
+}
 
 bool hostModuleInfo(const char* path, bool* unlocked, bool* mdiAware)
 {

@@ -1,4 +1,7 @@
-// The stand-in host program: loads modules into the host and runs session scripts.
+// The stand-in host program: loads modules into the host and runs session scripts, headless or
+// in the host's window; imports registration files.
+#include "gui_import.h"
+#include "gui_window.h"
 #include "host_control.h"
 #include "session_script.h"
 
@@ -12,9 +15,12 @@
 namespace {
 
 const char* const kUsage =
-    "usage: vhost [--sandbox] [--timeout SECONDS] --script FILE|-\n";
+    "usage: vhost [--sandbox] [--timeout SECONDS] [--transcript FILE] --script FILE|-\n"
+    "       vhost --gui [--sandbox] [--timeout SECONDS] [--transcript FILE] [--script FILE|-]\n"
+    "       vhost --import FILE\n";
 
 DWORD timeoutSeconds = 30;
+FILE* transcript = 0;
 
 DWORD WINAPI watchdog(void*)
 {
@@ -34,6 +40,46 @@ bool readAll(FILE* f, std::string& text)
     return !ferror(f);
 }
 
+// Headless with --transcript: standard output and the file both get the transcript.
+void scriptOutput(const char* text)
+{
+    fputs(text, stdout);
+    fflush(stdout);
+    fputs(text, transcript);
+    fflush(transcript);
+}
+
+bool readScript(const char* script, std::string& name, std::vector<ScriptAction>& actions)
+{
+    std::string text;
+    name = strcmp(script, "-") == 0 ? "-" : script;
+    FILE* f = name == "-" ? stdin : fopen(script, "rb");
+    if (!f || !readAll(f, text)) {
+        fprintf(stderr, "vhost: cannot read the script %s\n", script);
+        return false;
+    }
+    if (f != stdin)
+        fclose(f);
+    std::string error;
+    if (!parseSessionScript(name, text, actions, error)) {
+        fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+int importFile(const char* path)
+{
+    RegistryImport result;
+    std::string error;
+    if (!importRegistryFile(path, &result, error)) {
+        fprintf(stderr, "vhost: cannot import %s: %s\n", path, error.c_str());
+        return kExitModuleError;
+    }
+    printf("%s\n", describeImport(path, result).c_str());
+    return kExitOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -42,11 +88,15 @@ int main(int argc, char** argv)
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 
-    bool sandbox = false;
+    bool sandbox = false, gui = false, timeoutGiven = false;
     const char* script = 0;
+    const char* transcriptPath = 0;
+    const char* importPath = 0;
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "--sandbox") == 0) {
             sandbox = true;
+        } else if (strcmp(argv[i], "--gui") == 0) {
+            gui = true;
         } else if (strcmp(argv[i], "--timeout") == 0 && i + 1 < argc) {
             char* end = 0;
             long s = strtol(argv[++i], &end, 10);
@@ -55,39 +105,62 @@ int main(int argc, char** argv)
                 return kExitScriptError;
             }
             timeoutSeconds = (DWORD)s;
+            timeoutGiven = true;
         } else if (strcmp(argv[i], "--script") == 0 && i + 1 < argc) {
             script = argv[++i];
+        } else if (strcmp(argv[i], "--transcript") == 0 && i + 1 < argc) {
+            transcriptPath = argv[++i];
+        } else if (strcmp(argv[i], "--import") == 0 && i + 1 < argc) {
+            importPath = argv[++i];
         } else {
             fprintf(stderr, "vhost: unknown argument \"%s\"\n%s", argv[i], kUsage);
             return kExitScriptError;
         }
     }
-    if (!script) {
+    if (importPath) {
+        if (argc != 3) {
+            fprintf(stderr, "vhost: --import writes to the registry and exits; it takes no other option\n%s", kUsage);
+            return kExitScriptError;
+        }
+        return importFile(importPath);
+    }
+    if (!script && !gui) {
         fputs(kUsage, stderr);
         return kExitScriptError;
     }
 
-    std::string text;
-    std::string name = strcmp(script, "-") == 0 ? "-" : script;
-    FILE* f = name == "-" ? stdin : fopen(script, "rb");
-    if (!f || !readAll(f, text)) {
-        fprintf(stderr, "vhost: cannot read the script %s\n", script);
-        return kExitScriptError;
-    }
-    if (f != stdin)
-        fclose(f);
+    std::string name;
     std::vector<ScriptAction> actions;
-    std::string error;
-    if (!parseSessionScript(name, text, actions, error)) {
-        fprintf(stderr, "%s\n", error.c_str());
+    if (script && !readScript(script, name, actions))
+        return kExitScriptError;
+    if (transcriptPath && !(transcript = fopen(transcriptPath, "wb"))) {
+        fprintf(stderr, "vhost: cannot write the transcript %s\n", transcriptPath);
         return kExitScriptError;
     }
 
-    CreateThread(0, 0, watchdog, 0, 0, 0);
+    // A person at the window takes the time they need; a script gets its timeout.
+    if (!gui || timeoutGiven)
+        CreateThread(0, 0, watchdog, 0, 0, 0);
     if (sandbox && !hostBeginRegistrySandbox()) {
         fprintf(stderr, "vhost: cannot make the scratch registry\n");
         return kExitModuleError;
     }
+    if (gui) {
+        WindowModeOptions options;
+        options.sandbox = sandbox;
+        options.transcript = transcript;
+        if (script) {
+            options.scriptName = &name;
+            options.script = &actions;
+        }
+        int code = runWindowMode(options);
+        hostEndRegistrySandbox();
+        if (transcript)
+            fclose(transcript);
+        return code;
+    }
+    if (transcript)
+        hostSetOutput(scriptOutput);
     if (!hostCreateMainWindow(false)) {
         fprintf(stderr, "vhost: cannot create the host window\n");
         hostEndRegistrySandbox();

@@ -179,6 +179,7 @@ bool checkAction(const std::vector<std::string>& t, std::string& message)
 const std::vector<ScriptAction>* session = 0;
 std::string sessionName;
 size_t nextAction = 0;
+bool stayAtEnd = false;
 
 [[noreturn]] void finish(int code)
 {
@@ -269,11 +270,25 @@ void runAction(const ScriptAction& action)
 bool continueInDialog(HWND dialog)
 {
     if (nextAction >= session->size()) {
+        if (stayAtEnd)  // the dialog is the person's now
+            return false;
         int line = session->empty() ? 1 : session->back().line;
         failAt(line, "a dialog is still open at the end of the script", kExitScriptError);
     }
     runAction((*session)[nextAction++]);
     return true;
+}
+
+void runActions(const std::string& name, const std::vector<ScriptAction>& actions)
+{
+    session = &actions;
+    sessionName = name;
+    hostSetIdleHandler(continueInDialog);
+    while (nextAction < actions.size()) {
+        runAction(actions[nextAction++]);
+        hostFlushInput();
+        hostPumpMessages();
+    }
 }
 
 }  // namespace
@@ -305,13 +320,12 @@ bool parseSessionScript(const std::string& name, const std::string& text, std::v
 
 int runSessionScript(const std::string& name, const std::vector<ScriptAction>& actions)
 {
-    session = &actions;
-    sessionName = name;
-    hostSetIdleHandler(continueInDialog);
-    while (nextAction < actions.size()) {
-        runAction(actions[nextAction++]);
-        hostFlushInput();
-        hostPumpMessages();
-    }
+    runActions(name, actions);
     finish(kExitOk);
+}
+
+void runSessionScriptThenStay(const std::string& name, const std::vector<ScriptAction>& actions)
+{
+    stayAtEnd = true;
+    runActions(name, actions);
 }

@@ -19,3 +19,8 @@ enum { kExitOk = 0, kExitModuleError = 1, kExitScriptError = 2, kExitTimeout = 3
 
 // Runs the actions; gives the exit code. Error lines go to standard error.
 int runSessionScript(const std::string& name, const std::vector<ScriptAction>& actions);
+
+// Window mode: runs the actions the same way, then returns with everything left as it is, so the
+// person at the window goes on by hand, also in a dialog the script left open. An error still
+// ends the program as above.
+void runSessionScriptThenStay(const std::string& name, const std::vector<ScriptAction>& actions);

@@ -1,0 +1,18 @@
+// Window mode: the host as a program a person uses, with a drawing area, a command-line pane,
+// a status line and a menu.
+#pragma once
+
+#include "session_script.h"
+
+#include <cstdio>
+
+struct WindowModeOptions {
+    bool sandbox = false;        // said in the title: nothing done here lasts
+    FILE* transcript = 0;        // also gets every piece of transcript text
+    const std::string* scriptName = 0;  // a script to run first, or 0
+    const std::vector<ScriptAction>* script = 0;
+};
+
+// Opens the window (with Drawing1 open, unless a script runs first), then serves the person until
+// File > Exit or the close box; unloads every module and gives the exit code.
+int runWindowMode(const WindowModeOptions& options);
