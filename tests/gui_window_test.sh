@@ -1,0 +1,292 @@
+#!/usr/bin/env bash
+# The host's window as a person uses it: Xvfb on a display of its own, a private copy of the X11
+# prefix with its own wineserver, and xdotool for real keys and clicks. Imports the sample
+# bindings and loads Vorel through the menu and its file dialogs, types commands, presses bound
+# keys (also releasing Alt before the key), opens the menu with Alt and F10, binds F1 in the Assign
+# keys dialog, runs a selection set and a pick with the mouse, exits from the menu; then checks
+# that bindings imported without the sandbox are there for the next window. Compares the
+# transcript with the expected one and saves screenshots in BUILD/screenshots.
+set -u
+host=$1 build=$2
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+for tool in Xvfb xdotool import; do
+  command -v $tool >/dev/null || { echo "$tool is not installed"; exit 1; }
+done
+[ -f "$here/build/wine-x11/.vorel-ready" ] || { echo "no X11 prefix: run scripts/setup"; exit 1; }
+
+work=$(mktemp -d /tmp/gui-window-test.XXXXXX)
+prefix=$work/prefix
+shots=$build/screenshots
+mkdir -p "$shots"
+xvfb= gui=
+cleanup() {
+  # Only what this script started: its window, the wineserver of its own prefix, its Xvfb.
+  [ -n "$gui" ] && kill "$gui" 2>/dev/null
+  [ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+transcript=$work/transcript
+fail() {
+  echo "FAIL: $*"
+  import -window root "$shots/failure.png" 2>/dev/null && echo "screenshot: $shots/failure.png"
+  echo "--- transcript:"; cat "$transcript" 2>/dev/null
+  echo "--- standard output and error:"; cat "$work/out" 2>/dev/null; tail -20 "$work/err" 2>/dev/null
+  exit 1
+}
+
+# The first display number from 61 on that nobody holds.
+display=61
+while [ -e /tmp/.X$display-lock ] || [ -e /tmp/.X11-unix/X$display ]; do display=$((display + 1)); done
+Xvfb :$display -screen 0 1024x768x24 -nolisten tcp </dev/null >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$display ] && break; sleep 0.1; done
+[ -e /tmp/.X11-unix/X$display ] || { cat "$work/xvfb.log"; echo "Xvfb did not start"; exit 1; }
+export DISPLAY=:$display
+
+cp -a "$here/build/wine-x11" "$prefix"
+export VOREL_WINEPREFIX=$prefix
+WINEPREFIX=$prefix wineserver -p </dev/null >/dev/null 2>&1
+wine_run() { "$here/scripts/wine-env" "$@"; }
+# No window manager runs under Xvfb: Wine draws the frames and captions itself.
+wine_run reg add 'HKCU\Software\Wine\AppDefaults\vhost.exe\X11 Driver' /v Decorated /d N /f \
+  </dev/null >"$work/reg.log" 2>&1
+sandboxes() {
+  wine_run reg query 'HKCU\Software\VorelSandbox' </dev/null 2>/dev/null | grep -c 'VorelSandbox\\'
+}
+sandboxes_before=$(sandboxes)
+
+windows_path() { echo "Z:${1//\//\\}"; }
+
+# Waits for TEXT in a transcript line after the lines already matched, which it then counts as
+# matched up to that line: the lines must come in this order.
+matched=0
+expect() {
+  local text=$1 n
+  for _ in $(seq 200); do
+    n=$(tail -n +$((matched + 1)) "$transcript" 2>/dev/null | grep -nF -- "$text" | head -1 | cut -d: -f1)
+    if [ -n "$n" ]; then matched=$((matched + n)); return 0; fi
+    kill -0 "$gui" 2>/dev/null || fail "the window closed before \"$text\""
+    sleep 0.1
+  done
+  fail "no \"$text\" in the transcript"
+}
+find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+wait_window() {
+  for _ in $(seq 100); do [ -n "$(find_window "$1")" ] && return 0; sleep 0.1; done
+  fail "no window \"$1\""
+}
+wait_gone() {
+  for _ in $(seq 100); do [ -z "$(find_window "$1")" ] && return 0; sleep 0.1; done
+  fail "the window \"$1\" is still open"
+}
+wait_exit() {
+  for _ in $(seq 150); do kill -0 "$gui" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$gui" 2>/dev/null && fail "the host did not exit"
+  wait "$gui"
+  rc=$?
+  gui=
+}
+keys() { for k in "$@"; do xdotool key "$k"; sleep 0.25; done; }
+type_line() { xdotool type --delay 40 "$1"; xdotool key Return; }
+# The host's window as it is on the screen, dialogs over it included.
+shot() {
+  sleep 0.4
+  import -window root -crop "${frame_size}+${wx}+${wy}" +repage "$shots/$1" || fail "no screenshot"
+  echo "screenshot: $shots/$1"
+}
+
+# --- the window, a script run in it, and the person going on from there
+printf 'new Drawing1\necho "--- the script ran; the window stays open"\n' >"$work/start.vsh"
+wine_run "$host" --gui --sandbox --transcript "$transcript" --script "$work/start.vsh" \
+  </dev/null >"$work/out" 2>"$work/err" &
+gui=$!
+expect "--- the script ran; the window stays open"
+wait_window "Vorel stand-in host"
+eval "$(xdotool getwindowgeometry --shell "$(find_window 'Vorel stand-in host')")"
+wx=$X wy=$Y frame_size=${WIDTH}x$HEIGHT
+title=$(xdotool getwindowname "$(find_window 'Vorel stand-in host')")
+[ "$title" = "Drawing1 - Vorel stand-in host (scratch registry)" ] || fail "title \"$title\""
+# The pointer rests on the drawing: under Xvfb the keys go to the window under it.
+xdotool mousemove $((wx + 450)) $((wy + 250)) click 1
+sleep 0.3
+# The pending input shows as it is typed, and Backspace takes back its last character
+xdotool type --delay 40 snapx
+shot window-start.png
+xdotool key BackSpace Return
+expect "Command: snap"
+expect "snapmode = 1"
+
+# File > Import bindings... and Module > Load..., each through its file dialog
+keys alt f i
+wait_window "Import bindings"
+sleep 0.5
+xdotool type --delay 20 "$(windows_path "$here/examples/bindings.reg")"
+sleep 0.3
+xdotool key Return
+wait_gone "Import bindings"
+expect "Imported $(windows_path "$here/examples/bindings.reg"): 2 keys, 6 string values."
+keys alt m l
+wait_window "Load module"
+sleep 0.5
+xdotool type --delay 20 Vorel.arx
+sleep 0.3
+xdotool key Return
+wait_gone "Load module"
+expect "Loading Vorel... done"
+expect "Vorel.arx loaded."
+
+# Bound keys: Ctrl+L, then Alt+S with Alt let go before S; the menu must not be left armed, so
+# the command typed next reaches the command line.
+xdotool mousemove $((wx + 450)) $((wy + 250))
+xdotool key ctrl+l
+expect "Command: SNAP"
+expect "snapmode = 0"
+xdotool keydown alt keydown s; sleep 0.1; xdotool keyup alt; sleep 0.1; xdotool keyup s
+expect "Command: SELECT"
+sleep 0.3
+type_line ortho
+expect "Command: ortho"
+expect "orthomode = 1"
+
+# Alt alone opens the menu bar: Drawing > New
+keys alt d n
+expect "Drawing2 opened."
+type_line snap
+expect "snapmode = 1"
+xdotool key F2
+expect "Command: ORTHO"
+expect "orthomode = 1"
+
+# A selection set with the mouse: begins on a click, ends on the second; snap and ortho are off
+# in between and come back
+keys alt r s
+xdotool mousemove $((wx + 250)) $((wy + 150)) click 1
+expect "Selection set: snapmode = 0, orthomode = 0"
+xdotool mousemove $((wx + 520)) $((wy + 330))
+shot selection.png
+xdotool click 1
+expect "Selection set ended: snapmode = 1, orthomode = 1"
+# A pick, ended with Escape
+keys alt r p
+xdotool mousemove $((wx + 300)) $((wy + 200)) click 1
+expect "Pick: snapmode = 0, orthomode = 1"
+xdotool key Escape
+expect "Pick ended: snapmode = 1, orthomode = 1"
+
+# F10 opens the menu bar too: Drawing > Switch > 1
+keys F10 d s 1
+expect "Drawing1 is the active drawing."
+# Escape leaves the menu bar that Alt or F10 opened; typing goes on where it was
+keys F10 Escape alt Escape
+type_line snap
+expect "Command: snap"
+expect "snapmode = 1"
+
+# HOOKDEF from its bound key F3; F1 bound in the dialog to ORTHO
+xdotool key F3
+expect "Command: HOOKDEF"
+wait_window "Assign keys"
+eval "$(xdotool getwindowgeometry --shell "$(find_window 'Assign keys')")"
+# Controls by their template places (277 x 122 dialog units) in the frame Wine draws.
+dialog_click() {
+  xdotool mousemove $((X + 3 + $1 * (WIDTH - 6) / 277)) $((Y + 22 + $2 * (HEIGHT - 25) / 122)) click 1
+  sleep 0.3
+}
+dialog_click 62 62   # Next key typed
+xdotool key F1
+sleep 0.3
+dialog_click 62 41   # the command edit
+xdotool type --delay 40 "ORTHO "
+sleep 0.2
+dialog_click 37 82   # Assign
+shot window-with-dialog.png
+dialog_click 62 102  # Close
+wait_gone "Assign keys"
+xdotool mousemove $((wx + 450)) $((wy + 250)) click 1
+sleep 0.3
+xdotool key F1
+expect "Command: ORTHO"
+expect "orthomode = 0"
+# No help window took the focus: typing still reaches the command line
+type_line snap
+expect "Command: snap"
+expect "snapmode = 0"
+
+# File > Exit: the modules unload, the scratch registry goes
+keys alt f x
+wait_exit
+[ "$rc" = 0 ] || fail "exit code $rc"
+[ "$(sandboxes)" = "$sandboxes_before" ] || fail "the scratch registry was left behind"
+
+cat >"$work/expected" <<EOF
+--- the script ran; the window stays open
+Command: snap
+snapmode = 1
+Imported $(windows_path "$here/examples/bindings.reg"): 2 keys, 6 string values.
+Loading Vorel... done
+Pelrin context reactor added.
+Vorel.arx loaded.
+Command: SNAP
+snapmode = 0
+Command: SELECT
+snapmode = 0, orthomode = 0
+Command: ortho
+orthomode = 1
+Pelrin context reactor added.
+Drawing2 opened.
+Command: snap
+snapmode = 1
+Command: ORTHO
+orthomode = 1
+Selection set: snapmode = 0, orthomode = 0
+Selection set ended: snapmode = 1, orthomode = 1
+Pick: snapmode = 0, orthomode = 1
+Pick ended: snapmode = 1, orthomode = 1
+Drawing1 is the active drawing.
+Command: snap
+snapmode = 1
+Command: HOOKDEF
+Command: ORTHO
+orthomode = 0
+Command: snap
+snapmode = 0
+Pelrin context reactor removed.
+Pelrin context reactor removed.
+Unloading Vorel... done
+EOF
+diff -u "$work/expected" "$transcript" || fail "the transcript differs"
+
+# --- without the sandbox: --import writes the prefix's registry, and the next window has the
+# bindings
+out=$(wine_run "$host" --import "$here/examples/bindings.reg" </dev/null 2>&1)
+[ "$out" = "Imported $here/examples/bindings.reg: 2 keys, 6 string values." ] || fail "--import said \"$out\""
+wine_run "$host" --import "$here/examples/bindings.reg" --sandbox </dev/null >/dev/null 2>&1
+[ $? = 2 ] || fail "--import took --sandbox"
+printf 'new D1\nload Vorel.arx\npress ctrl+l\necho "--- bound from the registry"\n' >"$work/again.vsh"
+matched=0
+transcript=$work/transcript-again
+wine_run "$host" --gui --transcript "$transcript" --script "$work/again.vsh" </dev/null >"$work/out" 2>"$work/err" &
+gui=$!
+expect "Command: SNAP"
+expect "snapmode = 1"
+expect "--- bound from the registry"
+title=$(xdotool getwindowname "$(find_window 'Vorel stand-in host')")
+[ "$title" = "D1 - Vorel stand-in host" ] || fail "title \"$title\""
+# Alt+F4 closes the window, as everywhere
+eval "$(xdotool getwindowgeometry --shell "$(find_window 'Vorel stand-in host')")"
+xdotool mousemove $((X + 450)) $((Y + 250))
+xdotool key alt+F4
+wait_exit
+[ "$rc" = 0 ] || fail "exit code $rc after Alt+F4"
+
+# A script error in the window ends the program as it does headless
+printf 'new A\nactivate Nowhere\n' >"$work/wrong.vsh"
+(cd "$work" && wine_run "$host" --gui --sandbox --script wrong.vsh </dev/null >"$work/out" 2>"$work/err")
+rc=$?
+[ "$rc" = 2 ] || fail "exit code $rc for a script error"
+grep -qx 'wrong.vsh:2: activate: no drawing named Nowhere' "$work/err" || fail "no error line"
+
+echo "gui_window passed"
