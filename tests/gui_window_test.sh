@@ -89,6 +89,12 @@ wait_exit() {
   rc=$?
   gui=
 }
+# A control of the dialog at X, Y (xdotool getwindowgeometry) by its place in the template
+# (277 x 122 dialog units), inside the frame Wine draws.
+dialog_click() {
+  xdotool mousemove $((X + 3 + $1 * (WIDTH - 6) / 277)) $((Y + 22 + $2 * (HEIGHT - 25) / 122)) click 1
+  sleep 0.3
+}
 keys() { for k in "$@"; do xdotool key "$k"; sleep 0.25; done; }
 type_line() { xdotool type --delay 40 "$1"; xdotool key Return; }
 # The host's window as it is on the screen, dialogs over it included.
@@ -190,11 +196,6 @@ xdotool key F3
 expect "Command: HOOKDEF"
 wait_window "Assign keys"
 eval "$(xdotool getwindowgeometry --shell "$(find_window 'Assign keys')")"
-# Controls by their template places (277 x 122 dialog units) in the frame Wine draws.
-dialog_click() {
-  xdotool mousemove $((X + 3 + $1 * (WIDTH - 6) / 277)) $((Y + 22 + $2 * (HEIGHT - 25) / 122)) click 1
-  sleep 0.3
-}
 dialog_click 62 62   # Next key typed
 xdotool key F1
 sleep 0.3
@@ -265,7 +266,7 @@ out=$(wine_run "$host" --import "$here/examples/bindings.reg" </dev/null 2>&1)
 [ "$out" = "Imported $here/examples/bindings.reg: 2 keys, 6 string values." ] || fail "--import said \"$out\""
 wine_run "$host" --import "$here/examples/bindings.reg" --sandbox </dev/null >/dev/null 2>&1
 [ $? = 2 ] || fail "--import took --sandbox"
-printf 'new D1\nload Vorel.arx\npress ctrl+l\necho "--- bound from the registry"\n' >"$work/again.vsh"
+printf 'new D1\nload Vorel.arx\npress ctrl+l\necho "--- bound from the registry"\ncommand HOOKDEF\n' >"$work/again.vsh"
 matched=0
 transcript=$work/transcript-again
 wine_run "$host" --gui --transcript "$transcript" --script "$work/again.vsh" </dev/null >"$work/out" 2>"$work/err" &
@@ -275,6 +276,11 @@ expect "snapmode = 1"
 expect "--- bound from the registry"
 title=$(xdotool getwindowname "$(find_window 'Vorel stand-in host')")
 [ "$title" = "D1 - Vorel stand-in host" ] || fail "title \"$title\""
+# The dialog the script opened last stays open for the person
+wait_window "Assign keys"
+eval "$(xdotool getwindowgeometry --shell "$(find_window 'Assign keys')")"
+dialog_click 62 102  # Close
+wait_gone "Assign keys"
 # Alt+F4 closes the window, as everywhere
 eval "$(xdotool getwindowgeometry --shell "$(find_window 'Vorel stand-in host')")"
 xdotool mousemove $((X + 450)) $((Y + 250))
@@ -288,5 +294,10 @@ printf 'new A\nactivate Nowhere\n' >"$work/wrong.vsh"
 rc=$?
 [ "$rc" = 2 ] || fail "exit code $rc for a script error"
 grep -qx 'wrong.vsh:2: activate: no drawing named Nowhere' "$work/err" || fail "no error line"
+
+# Headless, --transcript writes the transcript to the file as well as to standard output
+out=$(printf 'echo "to both"\n' | VOREL_WINEPREFIX= "$here/scripts/wine-env" "$host" --sandbox \
+  --transcript "$work/headless" --script - 2>&1)
+[ "$out" = "to both" ] && [ "$(cat "$work/headless")" = "to both" ] || fail "headless --transcript: \"$out\""
 
 echo "gui_window passed"

@@ -1,0 +1,145 @@
+// Window mode's frame under real key presses: Alt and F10 alone open its menu bar, while a key
+// that a filter takes with Alt held never leaves the menu armed, whatever the order the keys go up.
+#include "host_control.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+int menuLoops = 0;
+int keysTaken = 0;
+int escapes = 0;
+
+bool countMenuLoops(HWND, UINT message, WPARAM, LPARAM, LRESULT*)
+{
+    if (message == WM_ENTERMENULOOP)
+        ++menuLoops;
+    return false;
+}
+
+// As a module's keyboard filter does with a bound chord: Alt+S and Ctrl+Alt+U become a backspace.
+int takeChords(MSG* msg)
+{
+    if ((msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) && GetKeyState(VK_MENU) < 0 &&
+        (msg->wParam == 'S' || msg->wParam == 'U')) {
+        msg->message = WM_CHAR;
+        msg->wParam = 8;
+        ++keysTaken;
+    }
+    return 0;
+}
+
+// The menu loop's idle turns: Escape leaves the menu, so a case that opens it still ends.
+bool leaveMenu(HWND)
+{
+    if (++escapes > 4)
+        return false;
+    hostPressKey(0, VK_ESCAPE);
+    return true;
+}
+
+struct Key {
+    UINT vk;
+    bool up;
+};
+
+void send(const Key& key)
+{
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = (WORD)key.vk;
+    in.ki.wScan = (WORD)MapVirtualKeyA(key.vk, MAPVK_VK_TO_VSC);
+    in.ki.dwFlags = key.up ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &in, sizeof in);
+    hostPumpMessages();
+}
+
+std::string describe(const std::vector<Key>& keys)
+{
+    std::string text;
+    for (const Key& k : keys) {
+        char one[16];
+        snprintf(one, sizeof one, "%s%02X%s", text.empty() ? "" : " ", k.vk, k.up ? "^" : "v");
+        text += one;
+    }
+    return text;
+}
+
+class WindowKeysTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // Keys go to the foreground window of a desktop: this one's own, away from other tests.
+        HDESK desktop = CreateDesktopA("window-keys-test", 0, 0, 0, GENERIC_ALL, 0);
+        ASSERT_TRUE(desktop);
+        SetThreadDesktop(desktop);
+        HMENU bar = CreateMenu();
+        HMENU file = CreatePopupMenu();
+        AppendMenuA(file, MF_STRING, 1, "E&xit");
+        AppendMenuA(bar, MF_POPUP, (UINT_PTR)file, "&File");
+        hostSetWindowHook(countMenuLoops);
+        ASSERT_TRUE(hostCreateFrameWindow(bar));
+        ASSERT_TRUE(acedRegisterFilterWinMsg(takeChords));
+        hostSetIdleHandler(leaveMenu);
+    }
+    static void TearDownTestSuite()
+    {
+        acedRemoveFilterWinMsg(takeChords);
+        hostReleaseModifiers();
+        hostDestroyMainWindow();
+    }
+    void TearDown() override
+    {
+        hostReleaseModifiers();
+        while (*hostPendingInput())
+            hostTypeChar('\b');
+    }
+};
+
+TEST_F(WindowKeysTest, TheDrawingWindowHasTheKeys)
+{
+    EXPECT_NE(adsw_acadMainWnd(), hostDrawingWindow());
+    EXPECT_EQ(hostDrawingWindow(), GetFocus());
+    ASSERT_TRUE(hostTypeKeys("Ab1"));
+    EXPECT_STREQ("Ab1", hostPendingInput());
+}
+
+TEST_F(WindowKeysTest, AltAndF10AloneOpenTheMenuBarAndATakenChordNever)
+{
+    const UINT alt = VK_MENU, ctrl = VK_CONTROL;
+    struct Case {
+        std::vector<Key> keys;
+        int menuLoops;
+        int keysTaken;
+    };
+    const Case cases[] = {
+        {{{alt, false}, {alt, true}}, 1, 0},
+        {{{VK_F10, false}, {VK_F10, true}}, 1, 0},
+        {{{alt, false}, {'S', false}, {'S', true}, {alt, true}}, 0, 1},
+        // Alt let go before the key: the default window procedure never saw a key go down with it
+        {{{alt, false}, {'S', false}, {alt, true}, {'S', true}}, 0, 1},
+        {{{alt, false}, {ctrl, false}, {'U', false}, {alt, true}, {'U', true}, {ctrl, true}}, 0, 1},
+        // after a taken chord, Alt alone opens the menu bar as before
+        {{{alt, false}, {'S', false}, {alt, true}, {'S', true}, {alt, false}, {alt, true}}, 1, 1},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        SCOPED_TRACE("case " + std::to_string(i) + ": " + describe(cases[i].keys));
+        menuLoops = keysTaken = escapes = 0;
+        for (const Key& k : cases[i].keys)
+            send(k);
+        EXPECT_EQ(cases[i].menuLoops, menuLoops) << "case " << i;
+        EXPECT_EQ(cases[i].keysTaken, keysTaken) << "case " << i;
+        // Whatever happened, typing reaches the command line again.
+        ASSERT_TRUE(hostTypeKeys("x"));
+        EXPECT_STREQ("x", hostPendingInput()) << "case " << i;
+        hostTypeChar('\b');
+    }
+}
+
+}  // namespace
