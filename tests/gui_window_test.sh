@@ -8,6 +8,7 @@
 # transcript with the expected one and saves screenshots in BUILD/screenshots.
 set -u
 host=$1 build=$2
+bin=$(dirname "$host")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 for tool in Xvfb xdotool import; do
   command -v $tool >/dev/null || { echo "$tool is not installed"; exit 1; }
@@ -216,7 +217,24 @@ type_line snap
 expect "Command: snap"
 expect "snapmode = 0"
 
-# File > Exit: the modules unload, the scratch registry goes
+# A file that is no module for this host is refused with the reason; Module > Unload > 1 and
+# Drawing > Close
+keys alt m l
+wait_window "Load module"
+sleep 0.5
+xdotool type --delay 20 fixture_old_api.arx
+sleep 0.3
+xdotool key Return
+wait_gone "Load module"
+expect "Cannot load $(windows_path "$bin/fixture_old_api.arx"): reports API version"
+keys alt m u 1
+expect "Vorel.arx unloaded."
+keys alt d c
+expect "Drawing1 closed."
+[ "$(xdotool getwindowname "$(find_window 'Vorel stand-in host')")" = \
+  "Drawing2 - Vorel stand-in host (scratch registry)" ] || fail "Drawing2 is not active after the close"
+
+# File > Exit: the scratch registry goes
 keys alt f x
 wait_exit
 [ "$rc" = 0 ] || fail "exit code $rc"
@@ -254,9 +272,12 @@ Command: ORTHO
 orthomode = 0
 Command: snap
 snapmode = 0
+Cannot load $(windows_path "$bin/fixture_old_api.arx"): reports API version 14; this host takes version 15
 Pelrin context reactor removed.
 Pelrin context reactor removed.
 Unloading Vorel... done
+Vorel.arx unloaded.
+Drawing1 closed.
 EOF
 diff -u "$work/expected" "$transcript" || fail "the transcript differs"
 
