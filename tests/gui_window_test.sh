@@ -83,6 +83,16 @@ wait_gone() {
   for _ in $(seq 100); do [ -z "$(find_window "$1")" ] && return 0; sleep 0.1; done
   fail "the window \"$1\" is still open"
 }
+# The window follows the host within a moment: waits until its title is TITLE.
+wait_title() {
+  local title
+  for _ in $(seq 50); do
+    title=$(xdotool getwindowname "$(find_window 'Vorel stand-in host')" 2>/dev/null)
+    [ "$title" = "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "title \"$title\", expected \"$1\""
+}
 wait_exit() {
   for _ in $(seq 150); do kill -0 "$gui" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$gui" 2>/dev/null && fail "the host did not exit"
@@ -114,8 +124,7 @@ expect "--- the script ran; the window stays open"
 wait_window "Vorel stand-in host"
 eval "$(xdotool getwindowgeometry --shell "$(find_window 'Vorel stand-in host')")"
 wx=$X wy=$Y frame_size=${WIDTH}x$HEIGHT
-title=$(xdotool getwindowname "$(find_window 'Vorel stand-in host')")
-[ "$title" = "Drawing1 - Vorel stand-in host (scratch registry)" ] || fail "title \"$title\""
+wait_title "Drawing1 - Vorel stand-in host (scratch registry)"
 # The pointer rests on the drawing: under Xvfb the keys go to the window under it.
 xdotool mousemove $((wx + 450)) $((wy + 250)) click 1
 sleep 0.3
@@ -231,8 +240,7 @@ keys alt m u 1
 expect "Vorel.arx unloaded."
 keys alt d c
 expect "Drawing1 closed."
-[ "$(xdotool getwindowname "$(find_window 'Vorel stand-in host')")" = \
-  "Drawing2 - Vorel stand-in host (scratch registry)" ] || fail "Drawing2 is not active after the close"
+wait_title "Drawing2 - Vorel stand-in host (scratch registry)"
 
 # File > Exit: the scratch registry goes
 keys alt f x
@@ -295,8 +303,7 @@ gui=$!
 expect "Command: SNAP"
 expect "snapmode = 1"
 expect "--- bound from the registry"
-title=$(xdotool getwindowname "$(find_window 'Vorel stand-in host')")
-[ "$title" = "D1 - Vorel stand-in host" ] || fail "title \"$title\""
+wait_title "D1 - Vorel stand-in host"
 # The dialog the script opened last stays open for the person
 wait_window "Assign keys"
 eval "$(xdotool getwindowgeometry --shell "$(find_window 'Assign keys')")"
