@@ -69,12 +69,22 @@ void AssignKeysDialog::fillList()
     }
 }
 
+// A disabled button loses the focus, and nothing else takes it: the keys would then reach the dialog
+// only as system keys, and Escape and Enter would do nothing. The command edit, typed into next,
+// takes the focus first.
+static void disableButton(HWND dialog, int id, DialogButton& button)
+{
+    if (GetFocus() == GetDlgItem(dialog, id))
+        SendMessageA(dialog, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(dialog, IDC_COMMAND), TRUE);
+    button.EnableWindow(FALSE);
+}
+
 void AssignKeysDialog::OnNextKey()
 {
     captureArmed = 1;
     SetDlgItemTextA(window, IDC_KEY, "");
     SetDlgItemTextA(window, IDC_COMMAND, "");
-    nextKeyButton.EnableWindow(FALSE);
+    disableButton(window, IDC_NEXT_KEY, nextKeyButton);
 }
 
 // Seen before the dialog's own keyboard handling: a key that forms a chord is taken here and
@@ -118,7 +128,7 @@ void AssignKeysDialog::OnAssign()
         acutPrintf("Key table full: %d keys assigned.\n", ASSIGNMENT_SLOTS);
         return;
     }
-    assignButton.EnableWindow(FALSE);
+    disableButton(window, IDC_ASSIGN, assignButton);
     saveAssignment(key, command);
     int index = setAssignment(key, command);
     fillList();
@@ -133,7 +143,7 @@ void AssignKeysDialog::OnDelete()
     deleteAssignment(assignmentTable.entries[row].key);
     removeAssignment(row);
     fillList();
-    deleteButton.EnableWindow(FALSE);
+    disableButton(window, IDC_DELETE, deleteButton);
 }
 
 void AssignKeysDialog::OnSelchangeList()
