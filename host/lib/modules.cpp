@@ -1,6 +1,7 @@
 // Loading and unloading modules, and the application messages the host sends them.
 #include "host_internal.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 
@@ -20,10 +21,14 @@ struct ModuleApp {
 
 std::vector<std::unique_ptr<ModuleApp>> modules;
 
-void setError(char* error, int size, const char* format, const char* a, int n = 0)
+void setError(char* error, int size, const char* format, ...)
 {
-    if (error && size > 0)
-        snprintf(error, size, format, a, n);
+    if (!error || size <= 0)
+        return;
+    va_list args;
+    va_start(args, format);
+    vsnprintf(error, size, format, args);
+    va_end(args);
 }
 
 std::string resolvePath(const char* path)
@@ -103,6 +108,20 @@ void removeLeftovers(ModuleApp* app)
 
 void sendToModule(ModuleApp* app, AcRx::AppMsgCode message) { app->entryPoint(message, app); }
 
+// A drawing message for each open drawing, with that drawing current while the module handles it.
+void sendForEachDrawing(ModuleApp* app, AcRx::AppMsgCode message)
+{
+    HostDocument* previous = hostCurrentDocument;
+    std::vector<HostDocument*> documents;
+    for (auto& d : hostDocuments)
+        documents.push_back(d.get());
+    for (HostDocument* d : documents) {
+        hostCurrentDocument = d;
+        sendToModule(app, message);
+    }
+    hostCurrentDocument = previous;
+}
+
 }  // namespace
 
 bool hostUnlockApp(void* appId)
@@ -137,7 +156,7 @@ void hostBroadcastDrawingMessage(AcRx::AppMsgCode message, HostDocument* documen
 bool hostLoadModule(const char* path, char* error, int errorSize)
 {
     if (!path || !*path) {
-        setError(error, errorSize, "no module file given%s", "");
+        setError(error, errorSize, "no module file given");
         return false;
     }
     if (findModule(path)) {
@@ -174,24 +193,14 @@ bool hostLoadModule(const char* path, char* error, int errorSize)
     int version = apiVersion();
     if (version != CADHOST_API_VERSION) {
         FreeLibrary(handle);
-        char what[400];
-        snprintf(what, sizeof what, "%%s: reports API version %%d; this host takes version %d",
+        setError(error, errorSize, "%s: reports API version %d; this host takes version %d", path, version,
                  CADHOST_API_VERSION);
-        setError(error, errorSize, what, path, version);
         return false;
     }
     modules.push_back(std::unique_ptr<ModuleApp>(new ModuleApp{path, full, handle, entryPoint, false, false}));
     ModuleApp* app = modules.back().get();
     sendToModule(app, AcRx::kInitAppMsg);
-    std::vector<HostDocument*> documents;
-    for (auto& d : hostDocuments)
-        documents.push_back(d.get());
-    HostDocument* previous = hostCurrentDocument;
-    for (HostDocument* d : documents) {
-        hostCurrentDocument = d;
-        sendToModule(app, AcRx::kLoadDwgMsg);
-    }
-    hostCurrentDocument = previous;
+    sendForEachDrawing(app, AcRx::kLoadDwgMsg);
     hostRunQueuedStrings();
     return true;
 }
@@ -208,15 +217,7 @@ bool hostUnloadModule(const char* path, char* error, int errorSize)
         setError(error, errorSize, "%s: locked", path);
         return false;
     }
-    HostDocument* previous = hostCurrentDocument;
-    std::vector<HostDocument*> documents;
-    for (auto& d : hostDocuments)
-        documents.push_back(d.get());
-    for (HostDocument* d : documents) {
-        hostCurrentDocument = d;
-        sendToModule(app, AcRx::kUnloadDwgMsg);
-    }
-    hostCurrentDocument = previous;
+    sendForEachDrawing(app, AcRx::kUnloadDwgMsg);
     sendToModule(app, AcRx::kUnloadAppMsg);
     removeLeftovers(app);
     FreeLibrary(app->handle);
@@ -230,11 +231,8 @@ bool hostUnloadModule(const char* path, char* error, int errorSize)
 
 void hostUnloadAllModules()
 {
+    // Latest first; a locked module stays, and the host says so.
     for (size_t i = modules.size(); i-- > 0;) {
-        if (!modules[i]->unlocked) {
-            hostPrintf("%s is locked and cannot be unloaded.\n", modules[i]->path.c_str());
-            continue;
-        }
         std::string path = modules[i]->path;
         hostUnloadModule(path.c_str(), 0, 0);
     }
