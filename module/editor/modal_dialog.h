@@ -45,7 +45,6 @@ private:
 class ModalDialog {
 public:
     ModalDialog(int templateId, HWND owner) : templateId(templateId), owner(owner) {}
-    virtual ~ModalDialog() {}
     // IDOK or IDCANCEL as the dialog ended; -1 when it could not be created.
     INT_PTR DoModal();
 
