@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Checks Vorel.arx as the host takes it: a PE32 i386 DLL exporting exactly acrxEntryPoint and
-# acrxGetApiVersion, undecorated, and importing only Windows system DLLs and cadhost.dll.
+# acrxGetApiVersion, undecorated, and importing only Windows system DLLs and cadhost.dll; a
+# GUI-subsystem DLL that carries no thread library (no thread-storage slot taken at load and never
+# freed, no GetTickCount64 from the thread library's timed waits).
 set -u
 file=$1
 dump=$(i686-w64-mingw32-objdump -p "$file") || { echo "cannot read $file"; exit 1; }
@@ -21,4 +23,12 @@ for dll in $imports; do
   fi
 done
 grep -qx 'cadhost.dll' <<<"$imports" || { echo "does not import cadhost.dll"; status=1; }
+grep -Eq '^Subsystem[[:space:]]+0*2[[:space:]]' <<<"$dump" || { echo "not a GUI-subsystem DLL: $(grep '^Subsystem' <<<"$dump")"; status=1; }
+functions=$(awk '/DLL Name:/ {inside = 1; next} inside && NF == 3 && $1 ~ /^[0-9a-f]+$/ {print $3}' <<<"$dump")
+if grep -qx TlsAlloc <<<"$functions" && ! grep -qx TlsFree <<<"$functions"; then
+  echo "imports TlsAlloc without TlsFree: a thread-storage slot is taken at every load"; status=1
+fi
+for f in GetTickCount64 _beginthreadex CreateThread; do
+  grep -qx "$f" <<<"$functions" && { echo "imports $f: a thread library is linked in"; status=1; }
+done
 exit $status
