@@ -26,11 +26,12 @@ std::string modulePath()
 }
 
 // What the process holds. Wine reports no handle, GDI, USER or memory counts (GetProcessHandleCount,
-// GetGuiResources and GetProcessMemoryInfo give 0), so beside the counts there are probes: a slot,
-// handle or object made and freed at once. Thread-storage slots and kernel handles are handed out
-// lowest-free first, GDI and USER handles from a last-freed-first list that only the probe uses
-// here, so anything left taken moves a probe. Memory is the committed private memory of the
-// address space.
+// GetGuiResources and GetProcessMemoryInfo give 0), so beside the counts there are probes, a slot,
+// handle or object made and freed at once: thread-storage slots and kernel handles are handed out
+// lowest-free first, and GDI handles from the process's last-freed-first list that only the probe
+// uses here, so anything left taken moves a probe. USER handles are shared by every process of the
+// prefix (other tests run beside this one), so for them the windows of this thread are counted.
+// Memory is the committed private memory of the address space.
 struct Resources {
     DWORD tlsProbe;
     DWORD handleCount;
@@ -38,7 +39,6 @@ struct Resources {
     DWORD gdiCount;
     UINT_PTR gdiProbe;
     DWORD userCount;
-    UINT_PTR userProbe;
     int windows;
     SIZE_T privateBytes;
 };
@@ -77,9 +77,6 @@ Resources measure()
     r.gdiProbe = (UINT_PTR)brush & 0xFFFF;
     DeleteObject(brush);
     r.userCount = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
-    HMENU menu = CreateMenu();
-    r.userProbe = (UINT_PTR)menu & 0xFFFF;
-    DestroyMenu(menu);
     EnumThreadWindows(GetCurrentThreadId(), countWindow, (LPARAM)&r.windows);
     r.privateBytes = committedPrivateBytes();
     return r;
@@ -88,9 +85,9 @@ Resources measure()
 void print(const char* when, const Resources& r)
 {
     printf("%s: thread-storage probe %lu; handles %lu, probe %#x; GDI objects %lu, probe %#x; "
-           "USER objects %lu, probe %#x, %d windows; %lu KiB committed private memory\n",
+           "USER objects %lu, %d windows; %lu KiB committed private memory\n",
            when, r.tlsProbe, r.handleCount, (unsigned)r.handleProbe, r.gdiCount, (unsigned)r.gdiProbe, r.userCount,
-           (unsigned)r.userProbe, r.windows, (unsigned long)(r.privateBytes / 1024));
+           r.windows, (unsigned long)(r.privateBytes / 1024));
 }
 
 class EnduranceTest : public ::testing::Test {
@@ -150,7 +147,6 @@ TEST_F(EnduranceTest, ThousandsOfLoadsTakeNothingAndTheLastStillWorks)
     EXPECT_EQ(before.gdiCount, after.gdiCount) << "GDI objects stay";
     EXPECT_EQ(before.gdiProbe, after.gdiProbe) << "GDI objects stay";
     EXPECT_EQ(before.userCount, after.userCount) << "USER objects stay";
-    EXPECT_EQ(before.userProbe, after.userProbe) << "USER objects stay";
     EXPECT_EQ(before.windows, after.windows) << "windows stay";
     // The host's own bookkeeping may settle by a few pages; a leak of even a few bytes a cycle
     // would pass that by far.
