@@ -1,5 +1,6 @@
-// The registration-file import behind File > Import bindings and --import: what a REGEDIT4 file
-// writes into a sandboxed HKEY_LOCAL_MACHINE, and that a wrong file writes nothing at all.
+// The registration-file import behind File > Import bindings and --import: what a .reg file
+// writes into a sandboxed HKEY_LOCAL_MACHINE, and that a wrong file writes (and deletes) nothing at
+// all. reg_import_peer_test.cpp holds the importer against regedit itself.
 #include "gui_import.h"
 #include "host_control.h"
 
@@ -22,7 +23,7 @@ protected:
 };
 
 // Every value of a key in enumeration order (the registry's: by name) as NAME=DATA (NAME empty for the default value),
-// strings with their stored size checked; "(no key)" when the key is missing.
+// strings with their stored size checked, other types as NAME=TYPE:HEX; "(no key)" when the key is missing.
 std::string listKey(const std::string& path)
 {
     HKEY key;
@@ -35,10 +36,18 @@ std::string listKey(const std::string& path)
         if (RegEnumValueA(key, i, name, &nameLength, 0, &type, (BYTE*)data, &size) != ERROR_SUCCESS)
             break;
         std::string value(data, size);
-        if (type != REG_SZ || value.empty() || value.back() != '\0')
+        if (type != REG_SZ) {
+            value = std::to_string(type) + ":";
+            for (DWORD j = 0; j < size; ++j) {
+                char hex[4];
+                snprintf(hex, sizeof hex, "%02x", (unsigned char)data[j]);
+                value += hex;
+            }
+        } else if (value.empty() || value.back() != '\0') {
             value = "(not a terminated string)";
-        else
+        } else {
             value.pop_back();
+        }
         out += std::string(name, nameLength) + "=" + value + ";";
     }
     RegCloseKey(key);
@@ -60,14 +69,15 @@ TEST_F(ImportTest, WritesKeysAndStringValues)
          "\"CTRL+L\"=\"SNAP \"\n\"F2\"=\"ORTHO \"\n[HKEY_LOCAL_MACHINE\\Software\\VorelImportTest\\Editor]\n",
          "Loader", "CTRL+L=SNAP ;F2=ORTHO ;"},
         {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\VorelImportTest\\Editor]\n", "Editor", ""},
-        // 2: escapes, the default value, blanks around =, CRLF line ends and a byte-order mark
-        {"\xEF\xBB\xBFREGEDIT4\r\n[HKEY_LOCAL_MACHINE\\Software\\VorelImportTest]\r\n"
+        // 2: escapes, the default value, blanks around =, CRLF line ends
+        {"REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\Software\\VorelImportTest]\r\n"
          "\"A\\\\B\" = \"say \\\"hi\\\"\"\r\n@=\"default\"\r\n\"NL\"=\"line\\n\"\r\n",
          "", "=default;A\\B=say \"hi\";NL=line\n;"},
-        // 3: other types are skipped, with hex data that goes on over continued lines
+        // 3: other types, with hex data that goes on over continued lines; string types given as hex
+        // (read back through the ANSI functions)
         {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\VorelImportTest]\n\"D\"=dword:0000002a\n"
-         "\"H\"=hex:41,42,\\\n  43,44\n\"E\"=hex(2):41,00\n\"S\"=\"kept\"\n",
-         "", "S=kept;"},
+         "\"H\"=hex:41,42,\\\n  43,44\n\"E\"=hex(2):41,00\n\"S\"=\"kept\"\n\"Z\"=hex(1):53,4e,41,50,20,00\n",
+         "", "D=4:2a000000;E=2:4100;H=3:41424344;S=kept;Z=SNAP ;"},
         // 4: "NAME"=- deletes a value, [-KEY] a key with everything under it
         {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\VorelImportTest\\K]\n\"X\"=\"1\"\n\"Y\"=\"2\"\n\"X\"=-\n",
          "K", "Y=2;"},
@@ -82,7 +92,7 @@ TEST_F(ImportTest, WritesKeysAndStringValues)
         RegDeleteTreeA(HKEY_LOCAL_MACHINE, kBase);
         RegistryImport result;
         std::string error;
-        EXPECT_TRUE(importRegistryText(cases[i].text, &result, error)) << "case " << i << ": " << error;
+        EXPECT_TRUE(importRegistryText("t.reg", cases[i].text, &result, error)) << "case " << i << ": " << error;
         EXPECT_EQ(cases[i].expected, listKey(path(cases[i].key))) << "case " << i;
     }
 }
@@ -91,16 +101,19 @@ TEST_F(ImportTest, CountsWhatItDid)
 {
     RegistryImport result;
     std::string error;
-    ASSERT_TRUE(importRegistryText("REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\VorelImportTest\\A]\n\"1\"=\"x\"\n"
+    ASSERT_TRUE(importRegistryText("b.reg",
+                                   "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\VorelImportTest\\A]\n\"1\"=\"x\"\n"
                                    "\"2\"=dword:00000001\n\"1\"=-\n[HKEY_LOCAL_MACHINE\\Software\\VorelImportTest\\B]\n"
-                                   "\"3\"=\"y\"\n",
+                                   "\"3\"=\"y\"\n[-HKEY_LOCAL_MACHINE\\Software\\VorelImportTest\\C]\n\"4\"=\"z\"\n",
                                    &result, error))
         << error;
     EXPECT_EQ(2, result.keys);
     EXPECT_EQ(2, result.values);
+    EXPECT_EQ(1, result.others);
     EXPECT_EQ(1, result.deleted);
-    EXPECT_EQ(1, result.skipped);
-    EXPECT_EQ("Imported b.reg: 2 keys, 2 string values, 1 deletion, 1 value of another type skipped.",
+    EXPECT_EQ(1, result.ignored);
+    EXPECT_EQ("Imported b.reg: 2 keys, 2 string values, 1 value of another type, 1 deletion, 1 value under a deleted key "
+              "ignored.",
               describeImport("b.reg", result));
     RegistryImport one;
     one.keys = 1;
@@ -108,41 +121,36 @@ TEST_F(ImportTest, CountsWhatItDid)
     EXPECT_EQ("Imported b.reg: 1 key, 1 string value.", describeImport("b.reg", one));
 }
 
-// A file with a wrong line writes nothing, not even the keys and values before that line.
+// A refused file writes nothing, not even the keys and values before the wrong line, and deletes
+// nothing either. (reg_import_peer_test.cpp has every kind of wrong line.)
 TEST_F(ImportTest, AWrongFileWritesNothing)
 {
-    const std::string good = "[HKEY_LOCAL_MACHINE\\Software\\VorelImportTest\\Before]\n\"A\"=\"1\"\n";
+    const std::string head = "REGEDIT4\n[-HKEY_LOCAL_MACHINE\\Software\\VorelImportTest\\Kept]\n"
+                             "[HKEY_LOCAL_MACHINE\\Software\\VorelImportTest\\Before]\n\"A\"=\"1\"\n";
     struct Case {
         std::string text;
         const char* error;
     };
     const Case cases[] = {
-        {"[HKEY_LOCAL_MACHINE\\Software\\VorelImportTest]\n", "line 1: not a REGEDIT4 file"},
-        {"\n\nWindows Registry Editor Version 5.00\n" + good, "line 3: not a REGEDIT4 file"},
-        {"", "line 1: not a REGEDIT4 file"},
-        {"REGEDIT4\n\"A\"=\"1\"\n" + good, "line 2: a value before the first [KEY]"},
-        {"REGEDIT4\n" + good + "[HKEY_CURRENT_USER\\Software\\X]\n",
-         "line 4: only keys under HKEY_LOCAL_MACHINE are imported, not HKEY_CURRENT_USER"},
-        {"REGEDIT4\n" + good + "[HKEY_LOCAL_MACHINE]\n", "line 4: no key named under HKEY_LOCAL_MACHINE"},
-        {"REGEDIT4\n" + good + "[HKEY_LOCAL_MACHINE\\Software\\X\n", "line 4: a key line ends with ]"},
-        {"REGEDIT4\n" + good + "\"B\"=\"open\n", "line 4: unterminated quoted text"},
-        {"REGEDIT4\n" + good + "\"B\"=\"a\\tb\"\n", "line 4: unknown escape \\t"},
-        {"REGEDIT4\n" + good + "\"B\"=\"a\" junk\n", "line 4: text after the closing quote"},
-        {"REGEDIT4\n" + good + "\"B\" \"a\"\n", "line 4: expected = after the value name"},
-        {"REGEDIT4\n" + good + "\"B\"=plain\n", "line 4: expected \"DATA\", - or a typed value"},
-        {"REGEDIT4\n" + good + "B=\"a\"\n", "line 4: expected [KEY], \"NAME\"=... or @=..."},
-        {"REGEDIT4\n" + good + "[-HKEY_LOCAL_MACHINE\\Software\\VorelImportTest\\Gone]\n\"C\"=\"1\"\n",
-         "line 5: a value under a deleted key"},
-        // the line number of a continued line is the line it starts on
-        {"REGEDIT4\n" + good + "\"H\"=hex:41,\\\n42\n\"B\"=x\n", "line 6: expected \"DATA\", - or a typed value"},
+        {head + "[HKEY_LOCAL_MACHINE\\Software\\VorelImportTest\\" + std::string(300, 'k') + "]\n",
+         "f.reg:5: a key name of 300 characters (the registry takes at most 255)"},
+        {head + "\"" + std::string(20000, 'v') + "\"=\"x\"\n",
+         "f.reg:5: a value name of 20000 characters (the registry takes at most 16383)"},
+        {head + "[HKEY_CURRENT_USER\\Software\\VorelImportTest]\n\"B\"=\"open\n", "f.reg:6: unterminated quoted text"},
+        {"\xEF\xBB\xBF" + head,
+         "f.reg:1: a UTF-8 byte-order mark, which regedit does not read: save the file as UTF-16 (\"Unicode\") or as "
+         "UTF-8 without the mark"},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         SCOPED_TRACE("case " + std::to_string(i));
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, kBase);
+        RegSetKeyValueA(HKEY_LOCAL_MACHINE, path("Kept").c_str(), "K", REG_SZ, "1", 2);
         RegistryImport result;
         std::string error;
-        EXPECT_FALSE(importRegistryText(cases[i].text, &result, error)) << "case " << i;
+        EXPECT_FALSE(importRegistryText("f.reg", cases[i].text, &result, error)) << "case " << i;
         EXPECT_EQ(cases[i].error, error) << "case " << i;
-        EXPECT_EQ("(no key)", listKey(path(""))) << "case " << i;
+        EXPECT_EQ("(no key)", listKey(path("Before"))) << "case " << i;
+        EXPECT_EQ("K=1;", listKey(path("Kept"))) << "case " << i;
     }
 }
 
@@ -159,7 +167,7 @@ TEST_F(ImportTest, TheSampleBindingsFile)
               listKey("Software\\Quintan\\Vorel2000"));
     EXPECT_EQ("", listKey("Software\\Quintan\\Vorel"));
     EXPECT_FALSE(importRegistryFile((dir + "no-such-file.reg").c_str(), &result, error));
-    EXPECT_EQ("cannot be read", error);
+    EXPECT_EQ(dir + "no-such-file.reg: cannot be read", error);
 }
 
 }  // namespace

@@ -31,5 +31,15 @@ check "nothing after the hang runs" "$(echo "$out" | grep -c never)" "0"
 out=$(host --frobnicate 2>&1); rc=$?
 check "unknown program argument" "$rc:$(echo "$out" | head -1)" '2:vhost: unknown argument "--frobnicate"'
 
+# A refused import: exit code 4, FILE:LINE: message, and nothing written, not even the key before the wrong line.
+bad=$(mktemp "$here/build/refused-XXXXXX.reg")
+printf 'REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\VorelRefusedProbe]\n"a"="1"\n[HKEY_LOCAL_MACHINE\\Software\\VorelRefusedProbe\\%s]\n' \
+  "$(printf 'k%.0s' {1..300})" >"$bad"
+out=$(host --import "$bad" 2>&1 </dev/null); rc=$?
+check "a refused import exits with code 4" "$rc:$out" "4:$bad:4: a key name of 300 characters (the registry takes at most 255)"
+out=$(printf 'reg list HKLM\\Software\\VorelRefusedProbe\n' | host --script -)
+check "a refused import writes nothing" "$out" "(no key)"
+rm -f "$bad"
+
 [ $failures -eq 0 ] && echo "all host program checks passed"
 exit $((failures > 0))

@@ -246,7 +246,7 @@ void importBindings()
     if (importRegistryFile(path, &result, error))
         hostPrintf("%s\n", describeImport(path, result).c_str());
     else
-        hostPrintf("Cannot import %s: %s\n", path, error.c_str());
+        hostPrintf("Cannot import: %s\n", error.c_str());
 }
 
 void runMenuCommand(int id)

@@ -73,8 +73,8 @@ int importFile(const char* path)
     RegistryImport result;
     std::string error;
     if (!importRegistryFile(path, &result, error)) {
-        fprintf(stderr, "vhost: cannot import %s: %s\n", path, error.c_str());
-        return kExitModuleError;
+        fprintf(stderr, "%s\n", error.c_str());
+        return kExitImportError;
     }
     printf("%s\n", describeImport(path, result).c_str());
     return kExitOk;
