@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks Vorel.arx as the host takes it: a PE32 i386 DLL exporting exactly acrxEntryPoint and
-# acrxGetApiVersion, undecorated, and importing only Windows system DLLs and cadhost.dll.
+# acrxGetApiVersion, undecorated, importing only Windows system DLLs and cadhost.dll, and from
+# cadhost.dll only the host operations a module may call.
 set -u
 file=$1
 dump=$(i686-w64-mingw32-objdump -p "$file") || { echo "cannot read $file"; exit 1; }
@@ -21,4 +22,13 @@ for dll in $imports; do
   fi
 done
 grep -qx 'cadhost.dll' <<<"$imports" || { echo "does not import cadhost.dll"; status=1; }
+# The host's operations, and acutRelRb to release the lists acutBuildList makes; the host keeps
+# everything else it exports for itself and its tests.
+allowed=' acrxSysRegistry _ZN17AcRxDynamicLinker4descEv acDocManagerPtr acedRegisterFilterWinMsg
+  acedRemoveFilterWinMsg acutPrintf acedGetVar acedSetVar acutBuildList acutRelRb adsw_acadMainWnd '
+allowed=$(tr -s ' \n' ' ' <<<"$allowed")
+taken=$(sed -n '/DLL Name: cadhost.dll/,/^$/p' <<<"$dump" | awk 'NR > 2 && NF >= 3 { print $3 }')
+for name in $taken; do
+  [[ "$allowed" == *" $name "* ]] || { echo "imports $name from cadhost.dll, which is no host operation"; status=1; }
+done
 exit $status

@@ -365,12 +365,14 @@ AcedFilterWinMsgFn hostFilterAt(int index)
 }
 int hostCommandCount() { return (int)hostCommands.size(); }
 
-bool hostCommandExists(const char* name)
+bool hostCommandExists(const char* name) { return hostCommandGroup(name) != 0; }
+
+const char* hostCommandGroup(const char* name)
 {
     for (const HostCommand& c : hostCommands)
         if (sameText(c.localName.c_str(), name) || sameText(c.globalName.c_str(), name))
-            return true;
-    return false;
+            return c.group.c_str();
+    return 0;
 }
 
 void hostTypeChar(char c)

@@ -83,6 +83,8 @@ CADHOST_API int hostDrawingCount();
 CADHOST_API const char* hostDrawingName(int index);
 // The active drawing's name, or 0 when none is open.
 CADHOST_API const char* hostActiveDrawingName();
+// The name of a drawing the document manager handed out.
+CADHOST_API const char* hostDocumentName(AcApDocument* document);
 
 // ---- system variables of the active drawing ("snapmode", "orthomode"; any case)
 CADHOST_API bool hostGetVar(const char* name, int* value);
@@ -106,12 +108,20 @@ CADHOST_API int hostFilterCount();
 CADHOST_API AcedFilterWinMsgFn hostFilterAt(int index);
 CADHOST_API int hostCommandCount();
 CADHOST_API bool hostCommandExists(const char* name);
+// The group a command (by either name) was added under, as given; 0 when there is none.
+CADHOST_API const char* hostCommandGroup(const char* name);
+// Puts object under name in the system registry in place of what was there, which it gives back
+// (0 for none; a 0 object removes the entry): shows what a module does with an object of another
+// class where it expects one.
+CADHOST_API AcRxObject* hostReplaceRegistryEntry(const char* name, AcRxObject* object);
 // While set, acedRegisterFilterWinMsg refuses every filter (to show a module's failure path).
 CADHOST_API void hostRefuseFilters(bool refuse);
 // Result-buffer lists made by acutBuildList and not yet released with acutRelRb.
 CADHOST_API int hostLiveResultBufferCount();
 
 // ---- resources
+// The instance resources are found in: the top of the pushResourceHandle stack, or the host
+// program's own instance when nothing is pushed.
 CADHOST_API HINSTANCE hostCurrentResourceInstance();
 CADHOST_API int hostResourceDepth();
 

@@ -20,7 +20,7 @@ int captureArmed = 0;
 // Chord tab stop first, command second, exactly as the list has always been set up.
 static const int listTabStops[2] = {60, 15};
 
-AssignKeysDialog::AssignKeysDialog(HWND owner) : ModalDialog(IDD_ASSIGN_KEYS, owner)
+AssignKeysDialog::AssignKeysDialog(HWND owner) : ModalDialog(IDD_ASSIGN_KEYS, moduleInstance, owner)
 {
     commandText[0] = 0;
     chord[0] = 0;
@@ -169,7 +169,8 @@ void AssignKeysDialog::OnSelchangeList()
 }
 
 namespace {
-// The module's resources are current exactly while the dialog runs, on every way out.
+// The module's resources are current exactly while the dialog runs, on every way out; the
+// dialog takes its template from the same instance.
 struct ModuleResources {
     ModuleResources() { acDocManagerPtr()->pushResourceHandle(moduleInstance); }
     ~ModuleResources() { acDocManagerPtr()->popResourceHandle(); }
