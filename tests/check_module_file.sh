@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks Vorel.arx as the host takes it: a PE32 i386 DLL exporting exactly acrxEntryPoint and
-# acrxGetApiVersion, undecorated, and importing only Windows system DLLs and cadhost.dll; a
-# GUI-subsystem DLL that carries no thread library (no thread-storage slot taken at load and never
-# freed, no GetTickCount64 from the thread library's timed waits).
+# acrxGetApiVersion, undecorated, importing only Windows system DLLs and cadhost.dll, and from
+# cadhost.dll only the host operations a module may call; a GUI-subsystem DLL that carries no
+# thread library (no thread-storage slot taken at load and never freed, no GetTickCount64 from the
+# thread library's timed waits).
 set -u
 file=$1
 dump=$(i686-w64-mingw32-objdump -p "$file") || { echo "cannot read $file"; exit 1; }
@@ -23,6 +24,15 @@ for dll in $imports; do
   fi
 done
 grep -qx 'cadhost.dll' <<<"$imports" || { echo "does not import cadhost.dll"; status=1; }
+# The host's operations, and acutRelRb to release the lists acutBuildList makes; the host keeps
+# everything else it exports for itself and its tests.
+allowed=' acrxSysRegistry _ZN17AcRxDynamicLinker4descEv acDocManagerPtr acedRegisterFilterWinMsg
+  acedRemoveFilterWinMsg acutPrintf acedGetVar acedSetVar acutBuildList acutRelRb adsw_acadMainWnd '
+allowed=$(tr -s ' \n' ' ' <<<"$allowed")
+taken=$(sed -n '/DLL Name: cadhost.dll/,/^$/p' <<<"$dump" | awk 'NR > 2 && NF >= 3 { print $3 }')
+for name in $taken; do
+  [[ "$allowed" == *" $name "* ]] || { echo "imports $name from cadhost.dll, which is no host operation"; status=1; }
+done
 grep -Eq '^Subsystem[[:space:]]+0*2[[:space:]]' <<<"$dump" || { echo "not a GUI-subsystem DLL: $(grep '^Subsystem' <<<"$dump")"; status=1; }
 functions=$(awk '/DLL Name:/ {inside = 1; next} inside && NF == 3 && $1 ~ /^[0-9a-f]+$/ {print $3}' <<<"$dump")
 if grep -qx TlsAlloc <<<"$functions" && ! grep -qx TlsFree <<<"$functions"; then

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The host program as a whole: scripts from standard input, bare "\n" line ends, the registry
-# sandbox (a second session sees nothing of the first, and nothing is left behind), the timeout.
+# sandbox (a second session sees nothing of the first, and nothing is left behind), the timeout
+# and its range, NUL bytes refused in names and text, control bytes escaped in error lines.
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 host() { "$here/scripts/wine-env" "$here/build/bin/vhost.exe" "$@"; }
@@ -40,6 +41,54 @@ check "a refused import exits with code 4" "$rc:$out" "4:$bad:4: a key name of 3
 out=$(printf 'reg list HKLM\\Software\\VorelRefusedProbe\n' | host --script -)
 check "a refused import writes nothing" "$out" "(no key)"
 rm -f "$bad"
+
+# --timeout takes whole seconds from 1 to 86400; anything else is refused before the session starts.
+refused=(0 -1 86401 4294968 4294967296 99999999999999999999 1.5 " 5" 5s "" +5 0x10)
+for i in "${!refused[@]}"; do
+  err=$(printf 'echo ran\n' | host --sandbox --timeout "${refused[$i]}" --script - 2>&1 >/dev/null); rc=$?
+  check "timeout case $i (${refused[$i]}) refused in one line" "$rc:$(wc -l <<<"$err"):$(head -1 <<<"$err")" \
+    "2:1:vhost: --timeout takes a whole number of seconds from 1 to 86400, not \"${refused[$i]}\""
+done
+for t in 1 86400; do
+  out=$(printf 'echo ran\n' | host --sandbox --timeout $t --script - 2>&1); rc=$?
+  check "timeout $t accepted" "$rc:$out" "0:ran"
+done
+
+# A NUL byte written as \x00 in any token would cut the name or text it becomes: refused at its
+# line before anything runs. reg raw still writes any bytes, NUL among them.
+nul='a NUL byte (\x00) would cut the name or text there; reg raw writes any bytes'
+nul_cases=(
+  'new "D\x001"'
+  'reg set HKLM\Software\VorelNul "F2\x00X" "SNAP "'
+  'reg set HKLM\Software\VorelNul F2 "SNAP\x00 "'
+  'reg create "HKLM\\Software\\Vorel\x00Nul"'
+  'load "Vorel.arx\x00junk"'
+  'command "snap\x00"'
+  'getvar "snapmode\x00x"'
+  'echo "a\x00b"'
+  'dialog click "2\x00"'
+)
+for i in "${!nul_cases[@]}"; do
+  err=$(printf 'echo ran\n%s\n' "${nul_cases[$i]}" | host --sandbox --script - 2>&1); rc=$?
+  check "NUL case $i refused before anything ran" "$rc:$err" "2:-:2: $nul"
+done
+out=$(printf 'reg raw HKLM\\Software\\VorelNul N REG_SZ 41,00,42\nreg list HKLM\\Software\\VorelNul\n' |
+      host --sandbox --script - 2>&1)
+check "reg raw writes a NUL byte" "$out" 'N = "A\x00B"'
+
+# Error lines name what the script held with its control bytes escaped, as transcripts quote them.
+escape_cases=(
+  $'"\\x07bell"'                       '-:1: unknown action "\x07bell"'
+  $'\x1b[31m'                          '-:1: unknown action "\x1b[31m"'
+  $'new A\nactivate "B\\x08\\tC"'      '-:2: activate: no drawing named B\x08\tC'
+  $'press "ctrl+\\x7f"'                '-:1: press: unknown key "ctrl+\x7f"'
+)
+for ((i = 0; i < ${#escape_cases[@]}; i += 2)); do
+  err=$(printf '%s\n' "${escape_cases[$i]}" | host --sandbox --script - 2>&1 >/dev/null); rc=$?
+  check "escape case $((i / 2))" "$rc:$err" "2:${escape_cases[$((i + 1))]}"
+done
+err=$(host --sandbox --script - --bad$'\a' </dev/null 2>&1 | head -1)
+check "an unknown argument is shown escaped" "$err" 'vhost: unknown argument "--bad\x07"'
 
 [ $failures -eq 0 ] && echo "all host program checks passed"
 exit $((failures > 0))

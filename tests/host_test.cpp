@@ -55,14 +55,14 @@ TEST(HostObjects, ResourceHandlesStackOnTheProgramsOwnInstance)
     AcApDocManager* manager = acDocManagerPtr();
     HINSTANCE own = GetModuleHandleA(0);
     HINSTANCE a = (HINSTANCE)0x10000, b = (HINSTANCE)0x20000;
-    EXPECT_EQ(acrxCurrentResourceInstance(), own);
+    EXPECT_EQ(hostCurrentResourceInstance(), own);
     manager->pushResourceHandle(a);
     manager->pushResourceHandle(b);
-    EXPECT_EQ(acrxCurrentResourceInstance(), b);
+    EXPECT_EQ(hostCurrentResourceInstance(), b);
     EXPECT_EQ(manager->popResourceHandle(), Acad::eOk);
-    EXPECT_EQ(acrxCurrentResourceInstance(), a);
+    EXPECT_EQ(hostCurrentResourceInstance(), a);
     EXPECT_EQ(manager->popResourceHandle(), Acad::eOk);
-    EXPECT_EQ(acrxCurrentResourceInstance(), own);
+    EXPECT_EQ(hostCurrentResourceInstance(), own);
     EXPECT_EQ(manager->popResourceHandle(), Acad::eNotApplicable);
     EXPECT_EQ(hostResourceDepth(), 0);
 }

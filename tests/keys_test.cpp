@@ -417,6 +417,49 @@ TEST_F(VorelTest, LoadRegistersTheCommandsAndUnloadLeavesNothing)
     EXPECT_EQ("Command: HOOK\nUnknown command \"HOOK\".\n", command("HOOK"));
 }
 
+// The commands are the group "VOREL": the host removes all of them by that name, whoever asks.
+TEST_F(VorelTest, CommandsAreTheGroupVorel)
+{
+    start({});
+    for (const char* name : commandNames) {
+        ASSERT_TRUE(hostCommandGroup(name)) << name;
+        EXPECT_STREQ("VOREL", hostCommandGroup(name)) << name;
+    }
+    AcEdCommandStack* stack = static_cast<AcEdCommandStack*>(acrxSysRegistry()->at("ACAD_REGISTERED_COMMANDS"));
+    EXPECT_EQ(Acad::eOk, stack->removeGroup("VOREL"));
+    EXPECT_EQ(0, hostCommandCount());
+    for (const char* name : commandNames)
+        EXPECT_FALSE(hostCommandExists(name)) << name;
+}
+
+// Where a dictionary has at(), this object has a method that records being called.
+class NotADictionary : public AcRxObject {
+public:
+    AcRxClass* isA() const override { return AcRxDynamicLinker::desc(); }
+    virtual AcRxObject* calledAsAt(const char*) const
+    {
+        ++calls;
+        return 0;
+    }
+    mutable int calls = 0;
+};
+
+// An object of another class under "ClassDictionary" is never used as a dictionary: the command
+// stack's class is not found, so no command is added, and the rest of the start goes on.
+TEST_F(VorelTest, AClassDictionaryOfAnotherClassIsNotUsed)
+{
+    NotADictionary impostor;
+    AcRxObject* classes = hostReplaceRegistryEntry("ClassDictionary", &impostor);
+    ASSERT_TRUE(classes);
+    ASSERT_TRUE(hostNewDrawing("one"));
+    load();
+    hostReplaceRegistryEntry("ClassDictionary", classes);
+    EXPECT_EQ(0, impostor.calls);
+    EXPECT_EQ(0, hostCommandCount());
+    EXPECT_EQ(1, hostFilterCount());
+    EXPECT_EQ("Loading Vorel... done\nPelrin context reactor added.\n", transcript);
+}
+
 TEST_F(VorelTest, UnloadWithTheFilterOffLeavesNothing)
 {
     start({});

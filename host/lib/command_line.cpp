@@ -21,6 +21,7 @@ HWND drawingWindow = 0;  // window mode only: headless, the main window takes th
 HostWindowHook windowHook = 0;
 HostOutputFn output = 0;
 HostIdleFn idleHandler = 0;
+HHOOK idleHook = 0;
 bool refuseFilters = false;
 std::string pendingInput;
 std::deque<QueuedString> queuedStrings;
@@ -93,8 +94,8 @@ void submitPendingInput()
     hostPrintf("Unknown command \"%s\".\n", word.c_str());
 }
 
-// A modal loop owned by the main window went idle: queued key events go out one at a time, then
-// the idle handler has its turn.
+// A modal loop went idle: queued key events go out one at a time, then the idle handler has its
+// turn. dialog is what the loop names in WM_ENTERIDLE: the dialog, a menu's popup window, or 0.
 void enterIdle(HWND dialog)
 {
     if (hostSendNextInput())
@@ -107,6 +108,24 @@ void enterIdle(HWND dialog)
         if (acted && !hostSendNextInput())
             PostMessageA(dialog, WM_NULL, 0, 0);
     }
+}
+
+// Every modal loop of this thread says it went idle with WM_ENTERIDLE to a window of its own
+// choosing: a dialog's loop to the dialog's owner, a menu loop to the window the menu belongs to
+// (the dialog itself for its system menu, the frame for its menu bar, a control for its context
+// menu). Seen here, before that window's procedure, the session goes on in each of them alike.
+LRESULT CALLBACK watchSentMessages(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* sent = (const CWPSTRUCT*)lParam;
+    if (code == HC_ACTION && sent->message == WM_ENTERIDLE)
+        enterIdle((HWND)sent->lParam);
+    return CallNextHookEx(idleHook, code, wParam, lParam);
+}
+
+void watchModalLoops()
+{
+    if (!idleHook)
+        idleHook = SetWindowsHookExA(WH_CALLWNDPROC, watchSentMessages, 0, GetCurrentThreadId());
 }
 
 // The headless main window: the drawing window and the keyboard target in one, without a menu.
@@ -127,9 +146,6 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_CLOSE:
         return 0;
-    case WM_ENTERIDLE:
-        enterIdle((HWND)lParam);
-        return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -146,9 +162,6 @@ LRESULT CALLBACK frameWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
             SetFocus(drawingWindow);
         return 0;
     case WM_HELP:  // F1 is the user's to bind
-        return 0;
-    case WM_ENTERIDLE:
-        enterIdle((HWND)lParam);
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
@@ -226,6 +239,7 @@ HWND hostCreateMainWindow(bool visible)
                                CW_USEDEFAULT, CW_USEDEFAULT, 800, 600, 0, 0, wc.hInstance, 0);
     if (!mainWindow)
         return 0;
+    watchModalLoops();
     // Without a display the window still has to be the foreground one: keyboard input goes there.
     ShowWindow(mainWindow, visible ? SW_SHOW : SW_SHOWNOACTIVATE);
     SetForegroundWindow(mainWindow);
@@ -265,6 +279,7 @@ HWND hostCreateFrameWindow(HMENU menu)
         mainWindow = 0;
         return 0;
     }
+    watchModalLoops();
     ShowWindow(mainWindow, SW_SHOW);
     UpdateWindow(mainWindow);
     SetForegroundWindow(mainWindow);
@@ -280,6 +295,9 @@ void hostDestroyMainWindow()
     if (mainWindow)
         DestroyWindow(mainWindow);
     mainWindow = drawingWindow = 0;
+    if (idleHook)
+        UnhookWindowsHookEx(idleHook);
+    idleHook = 0;
 }
 
 extern "C" HWND adsw_acadMainWnd() { return mainWindow; }
@@ -306,6 +324,11 @@ int hostPumpMessages()
     int processed = 0;
     MSG msg;
     while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
+        // WM_QUIT ends the loop that asked for it (window mode's, once a script is done), not this pump.
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage((int)msg.wParam);
+            break;
+        }
         hostProcessMessage(&msg);
         ++processed;
     }
@@ -342,12 +365,14 @@ AcedFilterWinMsgFn hostFilterAt(int index)
 }
 int hostCommandCount() { return (int)hostCommands.size(); }
 
-bool hostCommandExists(const char* name)
+bool hostCommandExists(const char* name) { return hostCommandGroup(name) != 0; }
+
+const char* hostCommandGroup(const char* name)
 {
     for (const HostCommand& c : hostCommands)
         if (sameText(c.localName.c_str(), name) || sameText(c.globalName.c_str(), name))
-            return true;
-    return false;
+            return c.group.c_str();
+    return 0;
 }
 
 void hostTypeChar(char c)

@@ -141,6 +141,7 @@ const char* hostDrawingName(int index)
     return index >= 0 && index < (int)hostDocuments.size() ? hostDocuments[index]->name.c_str() : 0;
 }
 const char* hostActiveDrawingName() { return hostActiveDocument ? hostActiveDocument->name.c_str() : 0; }
+const char* hostDocumentName(AcApDocument* document) { return static_cast<HostDocument*>(document)->name.c_str(); }
 
 bool hostGetVar(const char* name, int* value)
 {

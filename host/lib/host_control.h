@@ -31,10 +31,11 @@ CADHOST_API void hostSetWindowHook(HostWindowHook hook);
 CADHOST_API void hostProcessMessage(MSG* msg);
 // Processes messages until the queue is empty; gives the number processed.
 CADHOST_API int hostPumpMessages();
-// Called with the dialog's window whenever a modal loop owned by the main window goes idle
-// (WM_ENTERIDLE) and no queued key event is left to send; the script runner continues from there
-// while a dialog is open. It gives true when it did something, and the host then wakes the modal
-// loop (a WM_NULL to the dialog) so it comes back idle after handling what that caused.
+// Called whenever a modal loop of the host's thread goes idle (WM_ENTERIDLE, to whichever window:
+// a dialog's loop, its system menu's, a menu of the host) and no queued key event is left to send,
+// with the window the loop names (the dialog, a menu's popup window, or 0); the script runner
+// continues from there while the loop runs. It gives true when it did something, and the host then
+// wakes the loop (a WM_NULL to that window) so it comes back idle after handling what that caused.
 typedef bool (*HostIdleFn)(HWND dialog);
 CADHOST_API void hostSetIdleHandler(HostIdleFn fn);
 
@@ -51,8 +52,8 @@ enum HostModifier { kHostShift = 1, kHostCtrl = 2, kHostAlt = 4 };
 CADHOST_API bool hostParseChord(const char* text, int* modifiers, UINT* virtualKey);
 // Modifiers go down, the key goes down and up, the modifiers go up. The events are queued and
 // sent one at a time, each after the queue of window messages is empty: from the host's own loop,
-// or, when a message opened a modal dialog, from that dialog's idle turns (WM_ENTERIDLE), so the
-// keys still go up and the dialog's own loop handles them.
+// or, when a message started a modal loop (a dialog, a menu), from that loop's idle turns
+// (WM_ENTERIDLE), so the keys still go up and that loop handles them.
 CADHOST_API void hostPressKey(int modifiers, UINT virtualKey);
 // Each character a key press (Shift where needed); false (nothing typed) if a character has no key.
 CADHOST_API bool hostTypeKeys(const char* text);
@@ -83,6 +84,8 @@ CADHOST_API int hostDrawingCount();
 CADHOST_API const char* hostDrawingName(int index);
 // The active drawing's name, or 0 when none is open.
 CADHOST_API const char* hostActiveDrawingName();
+// The name of a drawing the document manager handed out.
+CADHOST_API const char* hostDocumentName(AcApDocument* document);
 
 // ---- system variables of the active drawing ("snapmode", "orthomode"; any case)
 CADHOST_API bool hostGetVar(const char* name, int* value);
@@ -106,12 +109,20 @@ CADHOST_API int hostFilterCount();
 CADHOST_API AcedFilterWinMsgFn hostFilterAt(int index);
 CADHOST_API int hostCommandCount();
 CADHOST_API bool hostCommandExists(const char* name);
+// The group a command (by either name) was added under, as given; 0 when there is none.
+CADHOST_API const char* hostCommandGroup(const char* name);
+// Puts object under name in the system registry in place of what was there, which it gives back
+// (0 for none; a 0 object removes the entry): shows what a module does with an object of another
+// class where it expects one.
+CADHOST_API AcRxObject* hostReplaceRegistryEntry(const char* name, AcRxObject* object);
 // While set, acedRegisterFilterWinMsg refuses every filter (to show a module's failure path).
 CADHOST_API void hostRefuseFilters(bool refuse);
 // Result-buffer lists made by acutBuildList and not yet released with acutRelRb.
 CADHOST_API int hostLiveResultBufferCount();
 
 // ---- resources
+// The instance resources are found in: the top of the pushResourceHandle stack, or the host
+// program's own instance when nothing is pushed.
 CADHOST_API HINSTANCE hostCurrentResourceInstance();
 CADHOST_API int hostResourceDepth();
 

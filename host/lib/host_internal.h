@@ -11,7 +11,6 @@ class HostDocument : public AcApDocument, public AcEdInputPointManager {
 public:
     explicit HostDocument(const std::string& name) : name(name) {}
     AcRxClass* isA() const override;
-    const char* fileName() const override { return name.c_str(); }
     AcEdInputPointManager* inputPointManager() override { return this; }
     Acad::ErrorStatus addInputContextReactor(AcEdInputContextReactor* reactor) override;
     Acad::ErrorStatus removeInputContextReactor(AcEdInputContextReactor* reactor) override;

@@ -20,6 +20,8 @@ const NamedKey namedKeys[] = {
     {"backspace", VK_BACK}, {"up", VK_UP},          {"down", VK_DOWN},     {"left", VK_LEFT},
     {"right", VK_RIGHT},   {"insert", VK_INSERT},   {"delete", VK_DELETE}, {"home", VK_HOME},
     {"end", VK_END},       {"pageup", VK_PRIOR},    {"pagedown", VK_NEXT},
+    // A modifier pressed and let go on its own, as Alt alone opens a menu
+    {"alt", VK_MENU},      {"ctrl", VK_CONTROL},    {"shift", VK_SHIFT},
 };
 
 const UINT modifierKeys[] = {VK_SHIFT, VK_CONTROL, VK_MENU};  // same order as the HostModifier bits
@@ -173,6 +175,6 @@ void hostReleaseModifiers()
     hostPumpMessages();
 }
 
-// The modal loop's idle turns send the events; see the WM_ENTERIDLE handling of the host window.
+// The modal loop's idle turns send the events; see the host's watch on WM_ENTERIDLE.
 void hostEnterIdleTurn() { ++idleDepth; }
 void hostLeaveIdleTurn() { --idleDepth; }

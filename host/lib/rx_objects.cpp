@@ -10,7 +10,7 @@ class HostClass : public AcRxClass {
 public:
     HostClass(const char* name, const HostClass* parent) : className(name), parent(parent) {}
     AcRxClass* isA() const override { return hostClassNamed("AcRxClass"); }
-    const char* name() const override { return className; }
+    const char* name() const { return className; }
     bool isDerivedFrom(const AcRxClass* other) const override
     {
         for (const HostClass* c = this; c; c = c->parent)
@@ -160,10 +160,19 @@ extern "C" AcRxDictionary* acrxSysRegistry()
 
 extern "C" AcApDocManager* acDocManagerPtr() { return &docManager; }
 
-extern "C" HINSTANCE acrxCurrentResourceInstance()
+HINSTANCE hostCurrentResourceInstance()
 {
     return docManager.resourceStack.empty() ? GetModuleHandleA(0) : docManager.resourceStack.back();
 }
+AcRxObject* hostReplaceRegistryEntry(const char* name, AcRxObject* object)
+{
+    buildRegistry();
+    AcRxObject* previous = systemRegistry.at(name);
+    if (object)
+        systemRegistry.entries[name] = object;
+    else
+        systemRegistry.entries.erase(name);
+    return previous;
+}
 
-HINSTANCE hostCurrentResourceInstance() { return acrxCurrentResourceInstance(); }
 int hostResourceDepth() { return (int)docManager.resourceStack.size(); }

@@ -3,6 +3,7 @@
 #include "gui_import.h"
 #include "gui_window.h"
 #include "host_control.h"
+#include "quoted_text.h"
 #include "session_script.h"
 
 #include <cstdio>
@@ -19,6 +20,8 @@ const char* const kUsage =
     "       vhost --gui [--sandbox] [--timeout SECONDS] [--transcript FILE] [--script FILE|-]\n"
     "       vhost --import FILE\n";
 
+// A session's time limit; a day is more than any script needs, and its milliseconds fit Sleep.
+const unsigned long kMaxTimeoutSeconds = 86400;
 DWORD timeoutSeconds = 30;
 FILE* transcript = 0;
 
@@ -29,6 +32,25 @@ DWORD WINAPI watchdog(void*)
     fflush(stdout);
     hostEndRegistrySandbox();
     ExitProcess(kExitTimeout);
+}
+
+// Whole seconds from 1 to kMaxTimeoutSeconds, in digits only: no sign, no space, no overflow.
+bool parseTimeout(const char* text, DWORD* seconds)
+{
+    unsigned long value = 0;
+    if (!*text)
+        return false;
+    for (const char* c = text; *c; ++c) {
+        if (*c < '0' || *c > '9')
+            return false;
+        value = value * 10 + (unsigned long)(*c - '0');
+        if (value > kMaxTimeoutSeconds)
+            return false;
+    }
+    if (value < 1)
+        return false;
+    *seconds = (DWORD)value;
+    return true;
 }
 
 bool readAll(FILE* f, std::string& text)
@@ -55,7 +77,7 @@ bool readScript(const char* script, std::string& name, std::vector<ScriptAction>
     name = strcmp(script, "-") == 0 ? "-" : script;
     FILE* f = name == "-" ? stdin : fopen(script, "rb");
     if (!f || !readAll(f, text)) {
-        fprintf(stderr, "vhost: cannot read the script %s\n", script);
+        fprintf(stderr, "vhost: cannot read the script %s\n", escapedControls(script).c_str());
         return false;
     }
     if (f != stdin)
@@ -98,13 +120,11 @@ int main(int argc, char** argv)
         } else if (strcmp(argv[i], "--gui") == 0) {
             gui = true;
         } else if (strcmp(argv[i], "--timeout") == 0 && i + 1 < argc) {
-            char* end = 0;
-            long s = strtol(argv[++i], &end, 10);
-            if (*end || s <= 0) {
-                fprintf(stderr, "vhost: --timeout takes a whole number of seconds\n");
+            if (!parseTimeout(argv[++i], &timeoutSeconds)) {
+                fprintf(stderr, "vhost: --timeout takes a whole number of seconds from 1 to %lu, not \"%s\"\n",
+                        kMaxTimeoutSeconds, escapedControls(argv[i]).c_str());
                 return kExitScriptError;
             }
-            timeoutSeconds = (DWORD)s;
             timeoutGiven = true;
         } else if (strcmp(argv[i], "--script") == 0 && i + 1 < argc) {
             script = argv[++i];
@@ -113,7 +133,7 @@ int main(int argc, char** argv)
         } else if (strcmp(argv[i], "--import") == 0 && i + 1 < argc) {
             importPath = argv[++i];
         } else {
-            fprintf(stderr, "vhost: unknown argument \"%s\"\n%s", argv[i], kUsage);
+            fprintf(stderr, "vhost: unknown argument \"%s\"\n%s", escapedControls(argv[i]).c_str(), kUsage);
             return kExitScriptError;
         }
     }
@@ -134,7 +154,7 @@ int main(int argc, char** argv)
     if (script && !readScript(script, name, actions))
         return kExitScriptError;
     if (transcriptPath && !(transcript = fopen(transcriptPath, "wb"))) {
-        fprintf(stderr, "vhost: cannot write the transcript %s\n", transcriptPath);
+        fprintf(stderr, "vhost: cannot write the transcript %s\n", escapedControls(transcriptPath).c_str());
         return kExitScriptError;
     }
 

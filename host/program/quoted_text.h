@@ -6,3 +6,6 @@
 // Quotes, backslashes, tab, newline and carriage return escaped by name; other control and
 // non-ASCII bytes as \xNN.
 std::string quoted(const std::string& text);
+// The same escapes for control bytes only (tab, newline and carriage return by name, others as
+// \xNN); everything else stays as it is. For error lines, which name what a script held.
+std::string escapedControls(const std::string& text);

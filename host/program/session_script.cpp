@@ -3,6 +3,7 @@
 
 #include "dialog_actions.h"
 #include "host_control.h"
+#include "quoted_text.h"
 #include "registry_actions.h"
 
 #include <cstdio>
@@ -22,9 +23,10 @@ const ActionShape shapes[] = {
     {"begin", 1, 1},  {"end", 1, 1},     {"reg", 2, 5},    {"dialog", 1, 3}, {"echo", 0, 1000},
 };
 
+// An error line: what it quotes of the script shows its control bytes escaped, never raw.
 std::string at(const std::string& name, int line, const std::string& message)
 {
-    return name + ":" + std::to_string(line) + ": " + message;
+    return escapedControls(name + ":" + std::to_string(line) + ": " + message);
 }
 
 bool parseInt(const std::string& s, long lo, long hi, long* value)
@@ -122,6 +124,12 @@ bool tokenize(const std::string& line, std::vector<std::string>& tokens, std::st
 // Checks what can be checked before the session starts; false with a message.
 bool checkAction(const std::vector<std::string>& t, std::string& message)
 {
+    // Every token ends up a zero-terminated name or text, which a NUL byte would silently cut.
+    for (const std::string& token : t)
+        if (token.find('\0') != std::string::npos) {
+            message = "a NUL byte (\\x00) would cut the name or text there; reg raw writes any bytes";
+            return false;
+        }
     const ActionShape* shape = 0;
     for (const ActionShape& s : shapes)
         if (t[0] == s.name)

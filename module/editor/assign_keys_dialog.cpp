@@ -9,8 +9,7 @@
 #include "keys/key_chord.h"
 #include "module_instance.h"
 
-// Reads from the dialog's edits: a chord is at most 11 characters, a command at most 31.
-#define KEY_TEXT_SIZE 20
+// The command is read from its edit: at most 31 characters, as an entry holds.
 #define COMMAND_TEXT_SIZE ASSIGNMENT_FIELD_SIZE
 #define LIST_ROW_SIZE 80
 
@@ -21,7 +20,11 @@ int captureArmed = 0;
 // Chord tab stop first, command second, exactly as the list has always been set up.
 static const int listTabStops[2] = {60, 15};
 
-AssignKeysDialog::AssignKeysDialog(HWND owner) : ModalDialog(IDD_ASSIGN_KEYS, owner) { commandText[0] = 0; }
+AssignKeysDialog::AssignKeysDialog(HWND owner) : ModalDialog(IDD_ASSIGN_KEYS, moduleInstance, owner)
+{
+    commandText[0] = 0;
+    chord[0] = 0;
+}
 
 void AssignKeysDialog::DoDataExchange(DataExchange& exchange)
 {
@@ -79,9 +82,18 @@ static void disableButton(HWND dialog, int id, DialogButton& button)
     button.EnableWindow(FALSE);
 }
 
+// The key edit is upper case and shows the chord only: the filter compares chords byte for byte,
+// so what is assigned is the chord as captured or as its row holds it, never the edit's text.
+void AssignKeysDialog::showChord(const char* text)
+{
+    snprintf(chord, sizeof chord, "%s", text);
+    SetDlgItemTextA(window, IDC_KEY, chord);
+}
+
 void AssignKeysDialog::OnNextKey()
 {
     captureArmed = 1;
+    chord[0] = 0;
     SetDlgItemTextA(window, IDC_KEY, "");
     SetDlgItemTextA(window, IDC_COMMAND, "");
     disableButton(window, IDC_NEXT_KEY, nextKeyButton);
@@ -91,9 +103,9 @@ void AssignKeysDialog::OnNextKey()
 // never reaches a control, while plain keys go on typing into the focused edit.
 BOOL AssignKeysDialog::PreTranslateMessage(MSG* msg)
 {
-    char chord[KEY_CHORD_SIZE];
-    if (captureArmed == 1 && buildKeyChord(msg, chord)) {
-        SetDlgItemTextA(window, IDC_KEY, chord);
+    char captured[KEY_CHORD_SIZE];
+    if (captureArmed == 1 && buildKeyChord(msg, captured)) {
+        showChord(captured);
         captureArmed = 0;
         nextKeyButton.EnableWindow(TRUE);
         assignButton.EnableWindow(TRUE);
@@ -115,22 +127,20 @@ static bool tableTakes(const char* chord)
 
 void AssignKeysDialog::OnAssign()
 {
-    char key[KEY_TEXT_SIZE];
-    GetDlgItemTextA(window, IDC_KEY, key, sizeof key);
-    if (!key[0])
+    if (!chord[0])
         return;
     char command[COMMAND_TEXT_SIZE];
     GetDlgItemTextA(window, IDC_COMMAND, command, sizeof command);
     if (!command[0])
         return;
     // Checked before anything is saved, so the registry never holds a binding the table lacks.
-    if (!tableTakes(key)) {
+    if (!tableTakes(chord)) {
         acutPrintf("Key table full: %d keys assigned.\n", ASSIGNMENT_SLOTS);
         return;
     }
     disableButton(window, IDC_ASSIGN, assignButton);
-    saveAssignment(key, command);
-    int index = setAssignment(key, command);
+    saveAssignment(chord, command);
+    int index = setAssignment(chord, command);
     fillList();
     list.SetCurSel(index);
 }
@@ -154,12 +164,13 @@ void AssignKeysDialog::OnSelchangeList()
         return;
     assignButton.EnableWindow(TRUE);
     deleteButton.EnableWindow(TRUE);
-    SetDlgItemTextA(window, IDC_KEY, assignmentTable.entries[row].key);
+    showChord(assignmentTable.entries[row].key);
     SetDlgItemTextA(window, IDC_COMMAND, assignmentTable.entries[row].command);
 }
 
 namespace {
-// The module's resources are current exactly while the dialog runs, on every way out.
+// The module's resources are current exactly while the dialog runs, on every way out; the
+// dialog takes its template from the same instance.
 struct ModuleResources {
     ModuleResources() { acDocManagerPtr()->pushResourceHandle(moduleInstance); }
     ~ModuleResources() { acDocManagerPtr()->popResourceHandle(); }

@@ -29,10 +29,13 @@ private:
     void OnDelete();
     void OnSelchangeList();
     void fillList();
+    void showChord(const char* text);
 
     DialogButton deleteButton;
     DialogButton assignButton;
     DialogButton nextKeyButton;
     DialogListBox list;
     char commandText[ASSIGNMENT_FIELD_SIZE];
+    // The chord Assign binds: as captured, or the key of the row last selected.
+    char chord[ASSIGNMENT_FIELD_SIZE];
 };

@@ -18,9 +18,8 @@ INT_PTR ModalDialog::DoModal()
     bool ownerDisabled = owner && IsWindowEnabled(owner);
     if (ownerDisabled)
         ::EnableWindow(owner, FALSE);
-    // The host decides where resources come from: whoever opens the dialog pushes the
-    // instance that holds the template.
-    HWND created = CreateDialogParamA(acrxCurrentResourceInstance(), MAKEINTRESOURCEA(templateId), owner,
+    // The template comes from the instance the opener made current with pushResourceHandle.
+    HWND created = CreateDialogParamA(resources, MAKEINTRESOURCEA(templateId), owner,
                                       dialogProc, (LPARAM)this);
     if (created) {
         runModalLoop();

@@ -39,12 +39,15 @@ private:
     bool saveAndValidate;
 };
 
-// A dialog run modally over an owner window, its template taken from the current resource
-// instance. Every message of its loop passes PreTranslateMessage before the dialog's own
+// A dialog run modally over an owner window, its template taken from the resource instance
+// given, the one its opener made current. Every message of its loop passes PreTranslateMessage before the dialog's own
 // keyboard handling.
 class ModalDialog {
 public:
-    ModalDialog(int templateId, HWND owner) : templateId(templateId), owner(owner) {}
+    ModalDialog(int templateId, HINSTANCE resources, HWND owner)
+        : templateId(templateId), resources(resources), owner(owner)
+    {
+    }
     // IDOK or IDCANCEL as the dialog ended; -1 when it could not be created.
     INT_PTR DoModal();
 
@@ -68,6 +71,7 @@ private:
     void runModalLoop();
 
     int templateId;
+    HINSTANCE resources;
     HWND owner;
     bool running = false;
     INT_PTR result = IDCANCEL;

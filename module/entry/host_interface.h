@@ -1,5 +1,6 @@
-// The CAD host's operations that a module calls: our own declarations, implemented by the
-// stand-in host library (cadhost.dll). Argument types the host leaves open are our choice.
+// The CAD host's operations that a module calls, and nothing else: our own declarations,
+// implemented by the stand-in host library (cadhost.dll). Argument types the host leaves open are
+// our choice. What the host keeps for itself and its tests is in host/lib/host_control.h.
 #pragma once
 
 #include <windows.h>
@@ -41,7 +42,6 @@ protected:
 
 class AcRxClass : public AcRxObject {
 public:
-    virtual const char* name() const = 0;
     virtual bool isDerivedFrom(const AcRxClass* other) const = 0;
 };
 
@@ -131,7 +131,6 @@ protected:
 
 class AcApDocument : public AcRxObject {
 public:
-    virtual const char* fileName() const = 0;
     virtual AcEdInputPointManager* inputPointManager() = 0;
 };
 
@@ -182,7 +181,4 @@ CADHOST_API int acedSetVar(const char* name, const resbuf* value);
 CADHOST_API resbuf* acutBuildList(int type, ...);
 CADHOST_API int acutRelRb(resbuf* list);
 CADHOST_API HWND adsw_acadMainWnd();
-// The instance resources are found in: the top of the pushResourceHandle stack, or the host
-// program's own instance when nothing is pushed.
-CADHOST_API HINSTANCE acrxCurrentResourceInstance();
 }

@@ -50,14 +50,21 @@ static AcRxDynamicLinker* dynamicLinker()
     return static_cast<AcRxDynamicLinker*>(object);
 }
 
+// The host names no dictionary class to compare with: the class dictionary must be a dictionary
+// like the system registry that holds it.
+static AcRxClass* lookUpCommandStackClass()
+{
+    AcRxDictionary* registry = acrxSysRegistry();
+    AcRxObject* classes = registry->at("ClassDictionary");
+    if (!isOfClass(classes, registry->isA()))
+        return 0;
+    return static_cast<AcRxClass*>(static_cast<AcRxDictionary*>(classes)->at("AcEdCommandStack"));
+}
+
 static AcEdCommandStack* commandStack()
 {
-    if (!commandStackClass) {
-        AcRxObject* classes = acrxSysRegistry()->at("ClassDictionary");
-        if (classes)
-            commandStackClass =
-                static_cast<AcRxClass*>(static_cast<AcRxDictionary*>(classes)->at("AcEdCommandStack"));
-    }
+    if (!commandStackClass)
+        commandStackClass = lookUpCommandStackClass();
     AcRxObject* object = acrxSysRegistry()->at("ACAD_REGISTERED_COMMANDS");
     if (!isOfClass(object, commandStackClass))
         return 0;

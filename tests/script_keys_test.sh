@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# No key stalls a session script: each key of the table is pressed inside the Assign keys dialog,
+# outside it, and in window mode's frame with its menu bar, and the actions after it run, exactly as
+# a person's next keys would. A key that opens a menu (the dialog's system menu, the frame's menu
+# bar or system menu) is left with Escape; then keys reach the dialog or the command line again.
+set -u
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
+host() { "$here/scripts/wine-env" "$here/build/bin/vhost.exe" "$@"; }
+
+# key, then what it leaves inside the dialog: the number of Escapes that leave the menu it opened,
+# or "closes" when the key ends the dialog.
+cases=(
+  "F1 0" "F2 0" "F3 0" "F4 0" "F5 0" "F6 0" "F7 0" "F8 0" "F9 0" "F10 1" "F11 0" "F12 0"
+  "alt 1" "alt+space 2" "alt+F4 closes" "shift+F10 1" "ctrl+F10 1" "alt+x 0" "alt+f 0"
+)
+
+# A stalled script ends at its timeout with exit code 3, long before the test's own.
+run() {  # case index, where, script text
+  printf '%s' "$3" >"$work/$1.$2.vsh"
+  (cd "$work" && host --sandbox --timeout 20 --script "$1.$2.vsh" </dev/null >"$1.$2.out" 2>"$1.$2.err"
+   echo $? >"$1.$2.rc") &
+}
+
+for i in "${!cases[@]}"; do
+  read -r key inside <<<"${cases[$i]}"
+  script=$'new A\nload Vorel.arx\ncommand HOOKDEF\n'"press $key"$'\n'
+  if [ "$inside" = closes ]; then
+    script+=$'echo closed\n'
+  else
+    for ((n = 0; n < inside; ++n)); do script+=$'press escape\n'; done
+    script+=$'dialog type 3100 "ok"\ndialog show\ndialog click 2\n'
+  fi
+  script+=$'command snap\necho done\n'
+  run "$i" inside "$script"
+  run "$i" outside $'new A\nload Vorel.arx\n'"press $key"$'\ncommand snap\ncommand HOOKDEF\ndialog type 3100 "ok"\ndialog show\ndialog click 2\necho done\n'
+done
+wait
+
+failures=0
+fail() { echo "FAIL case $1 (${cases[$1]}), $2: $3"; failures=$((failures + 1)); }
+
+# Window mode, one script for every key (its window takes the keys of the prefix's own desktop, so
+# it runs alone): two Escapes leave any menu the key opened, and the command after it toggles
+# SNAPMODE. A key that closes the window comes last and ends the program.
+script=$'new A\n' last=
+for i in "${!cases[@]}"; do
+  read -r key inside <<<"${cases[$i]}"
+  if [ "$inside" = closes ]; then last+="press $key"$'\n'; continue; fi
+  script+="press $key"$'\npress escape\npress escape\ncommand snap\n'"echo after $i"$'\n'
+done
+printf '%s%s' "$script" "$last" >"$work/window.vsh"
+(cd "$work" && host --gui --sandbox --timeout 30 --transcript window.out --script window.vsh </dev/null >/dev/null 2>window.err)
+rc=$?
+[ "$rc" = 0 ] || { echo "FAIL window mode: exit code $rc: $(head -c 300 "$work/window.err")"; failures=$((failures + 1)); }
+snap=0
+for i in "${!cases[@]}"; do
+  read -r key inside <<<"${cases[$i]}"
+  [ "$inside" = closes ] && continue
+  snap=$((1 - snap))
+  # The toggle that ran after this key, then the marker: nothing between them was lost.
+  grep -A1 -x "snapmode = $snap" "$work/window.out" | grep -qx "after $i" ||
+    fail "$i" "window mode" "the command or the echo after the key did not run"
+done
+for i in "${!cases[@]}"; do
+  read -r key inside <<<"${cases[$i]}"
+  for where in inside outside; do
+    base="$work/$i.$where"
+    rc=$(cat "$base.rc")
+    [ "$rc" = 0 ] || { fail "$i" "$where" "exit code $rc: $(head -c 300 "$base.err")"; continue; }
+    grep -qx 'snapmode = 1' "$base.out" || fail "$i" "$where" "the command after the key did not run"
+    grep -qx 'done' "$base.out" || fail "$i" "$where" "the script did not reach its end"
+    if [ "$where" = outside ] || [ "$inside" != closes ]; then
+      grep -qx '3100 edit enabled "ok"' "$base.out" || fail "$i" "$where" "keys no longer reach the dialog"
+    else
+      grep -q '^dialog "' "$base.out" && fail "$i" "$where" "the dialog did not close"
+      grep -qx 'closed' "$base.out" || fail "$i" "$where" "the action after the key did not run"
+    fi
+  done
+done
+[ $failures -eq 0 ] && echo "all ${#cases[@]} keys, inside the dialog, outside it and in window mode, let the script go on"
+exit $((failures > 0))
