@@ -40,8 +40,8 @@ private:
 };
 
 // A dialog run modally over an owner window, its template taken from the resource instance
-// given, the one its opener made current. Every message of its loop passes PreTranslateMessage before the dialog's own
-// keyboard handling.
+// given, the one its opener made current. Every message of its loop passes PreTranslateMessage
+// before the dialog's own keyboard handling.
 class ModalDialog {
 public:
     ModalDialog(int templateId, HINSTANCE resources, HWND owner)
