@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <cwchar>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -679,6 +680,124 @@ TEST_F(VorelTest, SaveAndDeleteWriteOnlyAnExistingEditorKey)
     EXPECT_NE(ERROR_SUCCESS, deleteAssignment("CTRL+L"));
     RegCloseKey(key);
     EXPECT_FALSE(keyExists(loaderKey)) << "writes go to the editor key only";
+}
+
+// ---- the lookup, against a walk of the table
+
+// What a walk of the table from entry from finds: the answer findAssignment must give.
+int walkFind(const char* chord, int from)
+{
+    for (int i = from; i < assignmentTable.count; ++i)
+        if (strcmp(assignmentTable.entries[i].key, chord) == 0)
+            return i;
+    return -1;
+}
+
+// Keys as chords are made, others that share their first bytes or their last, and texts of up to
+// 31 bytes, so that buckets hold several entries and keys differ in one byte only.
+std::string randomKey(std::mt19937& rng)
+{
+    static const char* const prefixes[] = {"", "CTRL+", "ALT+", "CTRL+ALT+"};
+    static const char* const names[] = {"A", "B", "Z", "5", "F1", "F9", "Up", "", "\xE9", "a", "F", "1"};
+    switch (rng() % 3) {
+    case 0:
+        return std::string(prefixes[rng() % 4]) + names[rng() % 12];
+    case 1:
+        return std::string(prefixes[rng() % 4]) + names[rng() % 12] + names[rng() % 12];
+    default: {
+        std::string key(1 + rng() % 31, 'x');
+        for (char& c : key)
+            c = "CTRL+AF9\x80\xFF"[rng() % 10];
+        return key;
+    }
+    }
+}
+
+// The live keys, each with one byte changed, cut short or made longer, and fresh random keys.
+std::vector<std::string> probes(std::mt19937& rng)
+{
+    std::vector<std::string> chords = {""};
+    for (int i = 0; i < assignmentTable.count; ++i) {
+        std::string key = assignmentTable.entries[i].key;
+        chords.push_back(key);
+        if (!key.empty()) {
+            std::string changed = key;
+            changed[rng() % key.size()] ^= 1 << (rng() % 8);
+            chords.push_back(changed);
+            chords.push_back(key.substr(0, key.size() - 1));
+        }
+        chords.push_back(key + "A");
+    }
+    for (int i = 0; i < 10; ++i)
+        chords.push_back(randomKey(rng));
+    return chords;
+}
+
+// Every match in turn, as the filter asks for them, and a search from a random entry.
+::testing::AssertionResult sameAsWalk(const std::string& chord, std::mt19937& rng)
+{
+    const char* c = chord.c_str();
+    for (int from = 0;; ) {
+        int found = findAssignment(c, from), walked = walkFind(c, from);
+        if (found != walked)
+            return ::testing::AssertionFailure() << "\"" << chord << "\" from " << from << ": " << found
+                                                 << ", the walk gives " << walked;
+        if (found < 0)
+            break;
+        from = found + 1;
+    }
+    int from = (int)(rng() % (assignmentTable.count + 2));
+    if (findAssignment(c, from) != walkFind(c, from))
+        return ::testing::AssertionFailure() << "\"" << chord << "\" from " << from;
+    return ::testing::AssertionSuccess();
+}
+
+bool hasEqualKeys()
+{
+    for (int i = 0; i < assignmentTable.count; ++i)
+        if (walkFind(assignmentTable.entries[i].key, i + 1) >= 0)
+            return true;
+    return false;
+}
+
+TEST_F(VorelTest, LookupFindsWhatAWalkOfTheTableFinds)
+{
+    const unsigned kSeed = 20240611;
+    std::mt19937 rng(kSeed);
+    int tablesWithEqualKeys = 0;
+    for (int table = 0; table < 120; ++table) {
+        // Some tables start from the loader key, the rest from an empty table.
+        deleteKey(loaderKey);
+        if (table % 4 == 0) {
+            std::vector<Value> values;
+            for (int n = rng() % 90; n > 0; --n)
+                values.push_back(text(randomKey(rng), "SNAP "));
+            writeValues(loaderKey, values);
+        }
+        loadAssignments();
+        bool equalKeys = false;
+        for (int step = 0; step < 100; ++step) {
+            unsigned action = rng() % 10;
+            if (action < 6) {
+                setAssignment(randomKey(rng).c_str(), "ORTHO ");
+            } else if (action < 8) {
+                removeAssignment((int)(rng() % (assignmentTable.count + 1)));
+            } else if (action < 9 && assignmentTable.count > 0) {
+                // A chord longer than a field is cut when stored, so the table can come to hold
+                // two equal keys: the lookup must give both, in order.
+                std::string key = assignmentTable.entries[rng() % assignmentTable.count].key;
+                setAssignment((key + std::string(ASSIGNMENT_FIELD_SIZE, 'L')).substr(0, ASSIGNMENT_FIELD_SIZE + 8).c_str(),
+                              "SNAP ");
+            } else {
+                setAssignment(assignmentTable.count ? assignmentTable.entries[0].key : "F1", "PICK ");
+            }
+            equalKeys = equalKeys || hasEqualKeys();
+            for (const std::string& chord : probes(rng))
+                ASSERT_TRUE(sameAsWalk(chord, rng)) << "seed " << kSeed << ", table " << table << ", step " << step;
+        }
+        tablesWithEqualKeys += equalKeys;
+    }
+    EXPECT_GT(tablesWithEqualKeys, 10) << "the tables must cover keys bound twice";
 }
 
 }  // namespace

@@ -21,6 +21,9 @@ void loadAssignments();
 // Gives the index of the entry holding chord, or -1 when the chord is new and the table is full.
 int setAssignment(const char* chord, const char* command);
 void removeAssignment(int index);
+// Gives the index of the first live entry at or after from whose key equals chord (byte-wise), or
+// -1: what a walk of the table from that entry finds, without comparing every entry.
+int findAssignment(const char* chord, int from);
 long saveAssignment(const char* chord, const char* command);
 long deleteAssignment(const char* chord);
 }
