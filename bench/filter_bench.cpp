@@ -2,6 +2,7 @@
 // an empty filter, the floor (only the calls the filter must make) and TranslateAcceleratorA with
 // an 80-entry table; then, once, the module's load time and HOOK's refill.
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <windows.h>
 
@@ -9,8 +10,8 @@
 
 static const char loaderKey[] = "Software\\Quintan\\Vorel2000";
 static const int kSlots = 80;
-static const int kRounds = 41;
-static const double kRoundSeconds = 0.002;
+static const int kRounds = 301;
+static const double kRoundSeconds = 0.0001;
 static const int kLoadRounds = 7;
 
 static double secondsPerTick;
@@ -190,12 +191,13 @@ static void leave(const Case& c)
     hostPumpMessages();
 }
 
-// Vorel's filter and the floor must do the same thing with the record, or the figures compare
-// different work.
+// Vorel's filter and the floor must do the same thing with the record, and the accelerator table
+// must translate the same keys, or the figures compare different work.
 static bool checkCase(const Case& c)
 {
     enter(c);
-    bool ok = true;
+    MSG translated = c.msg;
+    bool ok = (TranslateAcceleratorA(translated.hwnd, acceleratorTable, &translated) != 0) == (c.command != 0);
     const AcedFilterWinMsgFn checked[] = {vorelFilter, floorFilter};
     for (AcedFilterWinMsgFn filter : checked) {
         MSG msg = c.msg;
@@ -207,9 +209,9 @@ static bool checkCase(const Case& c)
     return ok;
 }
 
-// Calls per round: enough for the floor to take a round's time. Vorel's filter, the empty filter
-// and the floor make the same number of calls, so a match queues as much text in each; the
-// accelerator table, up to a thousand times slower, gets a number of its own.
+// Calls per round: enough for a round's time. Vorel's filter makes as many calls as the floor, so
+// a match queues as much text in each; the others get numbers of their own, as the empty filter
+// is a hundred times faster on a key-down and the accelerator table up to a thousand times slower.
 static long callsForRound(AcedFilterWinMsgFn filter, const MSG& msg)
 {
     long calls = 1;
@@ -226,19 +228,27 @@ static void calibrate(Case& c)
     enter(c);
     long calls = callsForRound(floorFilter, c.msg);
     for (int v = 0; v < kVariants; ++v) {
-        c.calls[v] = variants[v].filter == acceleratorFilter ? callsForRound(acceleratorFilter, c.msg) : calls;
+        c.calls[v] = variants[v].filter == vorelFilter ? calls : callsForRound(variants[v].filter, c.msg);
         c.best[v] = 1e30;
     }
     leave(c);
 }
 
-// One round: every variant once, starting with a different one each round, so no variant always
-// runs first or right after the same neighbour.
-static void runRound(Case& c, int round)
+// One round: every variant once, in an order shuffled afresh, so that no variant always runs first
+// or right after the same neighbour.
+static void runRound(Case& c)
 {
+    int order[kVariants];
+    for (int v = 0; v < kVariants; ++v)
+        order[v] = v;
+    for (int v = kVariants - 1; v > 0; --v) {
+        int other = rand() % (v + 1);
+        int kept = order[v];
+        order[v] = order[other];
+        order[other] = kept;
+    }
     enter(c);
-    for (int k = 0; k < kVariants; ++k) {
-        int v = (k + round) % kVariants;
+    for (int v : order) {
         double perMessage = timeCalls(variants[v].filter, c.msg, c.calls[v]) / c.calls[v];
         hostPumpMessages();
         if (perMessage < c.best[v])
@@ -328,7 +338,7 @@ int main()
     const int kCases = sizeof cases / sizeof cases[0];
     for (Case& c : cases)
         if (!checkCase(c)) {
-            fprintf(stderr, "filter_bench: Vorel's filter and the floor differ on %s\n", c.name);
+            fprintf(stderr, "filter_bench: Vorel's filter, the floor and the accelerator table differ on %s\n", c.name);
             return 1;
         }
 
@@ -336,7 +346,7 @@ int main()
         calibrate(c);
     for (int round = 0; round < kRounds; ++round)
         for (Case& c : cases)
-            runRound(c, round);
+            runRound(c);
 
     printf("Vorel's keyboard filter in the stand-in host: ns per message, fastest of %d alternating rounds\n\n",
            kRounds);
