@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <random>
@@ -798,6 +799,134 @@ TEST_F(VorelTest, LookupFindsWhatAWalkOfTheTableFinds)
         tablesWithEqualKeys += equalKeys;
     }
     EXPECT_GT(tablesWithEqualKeys, 10) << "the tables must cover keys bound twice";
+}
+
+// ---- the filter's chords on every kind of record, against the naming rules
+
+// The chord the naming rules give for a key-down with these modifiers, or "" for none: the key's
+// name; none past two characters; "CTRL+" then "ALT+" before it; none under two characters.
+std::string ruleChord(const char* name, bool control, bool alt)
+{
+    if (strlen(name) > 2)
+        return "";
+    char chord[76];
+    snprintf(chord, sizeof chord, "%s%s%s", control ? "CTRL+" : "", alt ? "ALT+" : "", name);
+    return strlen(chord) >= 2 ? chord : "";
+}
+
+// Holds or releases modifier keys as a keyboard does. The key messages this queues are taken off
+// the queue unhandled: Alt going up alone would open the window's menu.
+void sendModifiers(bool control, bool alt, bool up)
+{
+    const UINT keys[] = {VK_CONTROL, VK_MENU};
+    const bool wanted[] = {control, alt};
+    for (int k = 0; k < 2; ++k) {
+        if (!wanted[k])
+            continue;
+        INPUT in = {};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = (WORD)keys[k];
+        in.ki.wScan = (WORD)MapVirtualKeyA(keys[k], MAPVK_VK_TO_VSC);
+        in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        SendInput(1, &in, sizeof in);
+    }
+    MSG msg;
+    while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
+    }
+}
+
+TEST_F(VorelTest, FilterFormsTheChordsOfTheNamingRulesOnEveryRecord)
+{
+    // 1024 lParam patterns: every scan code, with and without the extended-key bit and the bit
+    // that tells left and right keys alike, as a first press and as an auto-repeat.
+    std::vector<LPARAM> patterns;
+    for (LPARAM scan = 0; scan < 256; ++scan)
+        for (LPARAM bits : {0L, 1L << 24, 1L << 25, (1L << 24) | (1L << 25)})
+            patterns.push_back((scan << 16) | bits | (scan & 1 ? 1 : 0x40000001));
+    const UINT messages[] = {WM_KEYDOWN, WM_SYSKEYDOWN, WM_KEYUP,  WM_SYSKEYUP, WM_CHAR,
+                             WM_SYSCHAR, WM_DEADCHAR,   WM_NULL, WM_MOUSEMOVE};
+    std::vector<std::string> names;
+    for (LPARAM lParam : patterns) {
+        char name[60] = "";
+        GetKeyNameTextA((LONG)lParam, name, sizeof name);
+        names.push_back(name);
+    }
+    // Every chord the rules can give is bound, each to a command of its own, and beside them the
+    // decoys that the rules never give: a plain one-character name, a name longer than two
+    // characters with its modifiers, Alt before Ctrl. The registry folds case in value names, so
+    // texts equal but for case go to different batches of at most 80.
+    std::vector<std::string> chords;
+    for (int modifiers = 0; modifiers < 4; ++modifiers)
+        for (const std::string& name : names) {
+            bool control = modifiers & 1, alt = modifiers & 2;
+            const std::string texts[] = {std::string(control ? "CTRL+" : "") + (alt ? "ALT+" : "") + name,
+                                         std::string(alt ? "ALT+" : "") + (control ? "CTRL+" : "") + name};
+            for (const std::string& t : texts)
+                if (!t.empty() && t.size() < ASSIGNMENT_FIELD_SIZE && std::find(chords.begin(), chords.end(), t) == chords.end())
+                    chords.push_back(t);
+        }
+    std::vector<std::vector<int>> batches;
+    for (int c = 0; c < (int)chords.size(); ++c) {
+        size_t b = 0;
+        for (; b < batches.size(); ++b) {
+            bool fits = batches[b].size() < ASSIGNMENT_SLOTS;
+            for (int other : batches[b])
+                fits = fits && _stricmp(chords[other].c_str(), chords[c].c_str()) != 0;
+            if (fits)
+                break;
+        }
+        if (b == batches.size())
+            batches.push_back({});
+        batches[b].push_back(c);
+    }
+    ASSERT_GT(chords.size(), 300u) << "the layout names letters, digits, F1 to F9 and many longer keys";
+
+    start({});
+    AcedFilterWinMsgFn filter = hostFilterAt(0);
+    for (size_t b = 0; b < batches.size(); ++b) {
+        std::vector<Value> values;
+        for (int c : batches[b])
+            values.push_back(text(chords[c], "K" + std::to_string(c) + " "));
+        deleteKey(loaderKey);
+        writeValues(loaderKey, values);
+        refill();
+        for (int modifiers = 0; modifiers < 4; ++modifiers) {
+            bool control = modifiers & 1, alt = modifiers & 2;
+            sendModifiers(control, alt, false);
+            ASSERT_EQ(control, GetAsyncKeyState(VK_CONTROL) < 0) << "batch " << b << ", modifiers " << modifiers;
+            ASSERT_EQ(alt, GetAsyncKeyState(VK_MENU) < 0) << "batch " << b << ", modifiers " << modifiers;
+            std::string runs;
+            for (size_t p = 0; p < patterns.size(); ++p) {
+                std::string chord = ruleChord(names[p].c_str(), control, alt);
+                int boundInBatch = -1;
+                for (int c : batches[b])
+                    if (chords[c] == chord)
+                        boundInBatch = c;
+                for (UINT message : messages) {
+                    int bound = message == WM_KEYDOWN || message == WM_SYSKEYDOWN ? boundInBatch : -1;
+                    MSG before;
+                    memset(&before, 0xA5, sizeof before);
+                    before.message = message;
+                    before.lParam = patterns[p];
+                    MSG after = before;
+                    filter(&after);
+                    if (bound >= 0) {
+                        before.message = WM_CHAR;
+                        before.wParam = 8;
+                        runs += unknown("K" + std::to_string(bound));
+                    }
+                    ASSERT_EQ(0, memcmp(&before, &after, sizeof after))
+                        << "batch " << b << ", modifiers " << modifiers << ", lParam " << std::hex << patterns[p]
+                        << ", message " << message << ", chord \"" << chord << "\"";
+                }
+            }
+            sendModifiers(control, alt, true);
+            // The text the matches sent runs now, in the order it was sent.
+            transcript.clear();
+            hostPumpMessages();
+            EXPECT_EQ(runs, transcript) << "batch " << b << ", modifiers " << modifiers;
+        }
+    }
 }
 
 }  // namespace
