@@ -15,6 +15,7 @@ struct AssignmentTable {
 };
 
 extern "C" {
+// Read directly; changed only through the functions below, which keep the lookup's index with it.
 extern AssignmentTable assignmentTable;
 
 void loadAssignments();

@@ -1,7 +1,6 @@
 // Names key combinations, dispatches bound ones from the keyboard filter; HOOK and UNHOOK.
 #include "keys/key_chord.h"
 
-
 #include "host_interface.h"
 #include "keys/assignment_table.h"
 
