@@ -5,22 +5,35 @@
 #include <stdlib.h>
 #include <string.h>
 #include <windows.h>
+#include <x86intrin.h>
 
 #include "host_control.h"
 
 static const char loaderKey[] = "Software\\Quintan\\Vorel2000";
 static const int kSlots = 80;
-static const int kRounds = 301;
-static const double kRoundSeconds = 0.0001;
+static const int kRounds = 1001;
+static const double kRoundSeconds = 0.00002;
 static const int kLoadRounds = 7;
 
 static double secondsPerTick;
+static double secondsPerCycle;
 
 static double now()
 {
     LARGE_INTEGER t;
     QueryPerformanceCounter(&t);
     return t.QuadPart * secondsPerTick;
+}
+
+// The rounds are timed with the processor's time-stamp counter: under Wine the performance counter
+// ticks at 10 MHz, too coarse for a round of a few calls. Its rate is taken from that counter.
+static void calibrateCycles()
+{
+    double start = now();
+    unsigned long long cycles = __rdtsc();
+    while (now() - start < 0.05) {
+    }
+    secondsPerCycle = (now() - start) / (double)(__rdtsc() - cycles);
 }
 
 // ---- the 80 bindings: 79 Ctrl and Alt chords, then F9, which the registry lists last
@@ -134,12 +147,12 @@ static const int kVariants = sizeof variants / sizeof variants[0];
 // filter may rewrite it. Not inlined, so that every variant is a real call through a pointer.
 static __attribute__((noinline)) double timeCalls(AcedFilterWinMsgFn filter, const MSG& sample, long calls)
 {
-    double start = now();
+    unsigned long long start = __rdtsc();
     for (long i = 0; i < calls; ++i) {
         MSG msg = sample;
         filter(&msg);
     }
-    return now() - start;
+    return (double)(__rdtsc() - start) * secondsPerCycle;
 }
 
 // ---- the cases
@@ -292,6 +305,7 @@ int main()
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
     secondsPerTick = 1.0 / frequency.QuadPart;
+    calibrateCycles();
 
     HWND window = hostCreateMainWindow(false);
     if (!window || !hostBeginRegistrySandbox()) {

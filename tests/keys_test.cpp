@@ -685,7 +685,7 @@ TEST_F(VorelTest, SaveAndDeleteWriteOnlyAnExistingEditorKey)
 
 // ---- the lookup, against a walk of the table
 
-// What a walk of the table from entry from finds: the answer findAssignment must give.
+// What a walk of the table from entry from finds: the answer the lookup must give.
 int walkFind(const char* chord, int from)
 {
     for (int i = from; i < assignmentTable.count; ++i)
@@ -734,22 +734,30 @@ std::vector<std::string> probes(std::mt19937& rng)
     return chords;
 }
 
-// Every match in turn, as the filter asks for them, and a search from a random entry.
-::testing::AssertionResult sameAsWalk(const std::string& chord, std::mt19937& rng)
+// Every match in turn, as the filter asks for them.
+::testing::AssertionResult sameAsWalk(const std::string& chord)
 {
     const char* c = chord.c_str();
-    for (int from = 0;; ) {
-        int found = findAssignment(c, from), walked = walkFind(c, from);
-        if (found != walked)
-            return ::testing::AssertionFailure() << "\"" << chord << "\" from " << from << ": " << found
-                                                 << ", the walk gives " << walked;
-        if (found < 0)
-            break;
-        from = found + 1;
+    int found = firstAssignment(c), walked = walkFind(c, 0);
+    while (found == walked && found >= 0) {
+        int previous = found;
+        found = nextAssignment(c, previous);
+        walked = walkFind(c, previous + 1);
     }
-    int from = (int)(rng() % (assignmentTable.count + 2));
-    if (findAssignment(c, from) != walkFind(c, from))
-        return ::testing::AssertionFailure() << "\"" << chord << "\" from " << from;
+    if (found == walked)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\"" << chord << "\": " << found << ", the walk gives " << walked;
+}
+
+// From every entry, the next one holding the same key.
+::testing::AssertionResult nextSameAsWalk()
+{
+    for (int i = 0; i < assignmentTable.count; ++i) {
+        const char* key = assignmentTable.entries[i].key;
+        if (nextAssignment(key, i) != walkFind(key, i + 1))
+            return ::testing::AssertionFailure() << "after entry " << i << " \"" << key << "\": "
+                                                 << nextAssignment(key, i) << ", the walk gives " << walkFind(key, i + 1);
+    }
     return ::testing::AssertionSuccess();
 }
 
@@ -794,7 +802,8 @@ TEST_F(VorelTest, LookupFindsWhatAWalkOfTheTableFinds)
             }
             equalKeys = equalKeys || hasEqualKeys();
             for (const std::string& chord : probes(rng))
-                ASSERT_TRUE(sameAsWalk(chord, rng)) << "seed " << kSeed << ", table " << table << ", step " << step;
+                ASSERT_TRUE(sameAsWalk(chord)) << "seed " << kSeed << ", table " << table << ", step " << step;
+            ASSERT_TRUE(nextSameAsWalk()) << "seed " << kSeed << ", table " << table << ", step " << step;
         }
         tablesWithEqualKeys += equalKeys;
     }

@@ -53,14 +53,23 @@ static bool sameText(const char* a, const char* b)
     return false;
 }
 
-extern "C" int findAssignment(const char* chord, int from)
+// The first entry from link on along its chain whose key equals chord.
+static int matchAlongChain(const char* chord, int link)
 {
-    for (int link = bucketFirstLink[keyBucket(chord)]; link; link = nextLink[link - 1]) {
-        int index = link - 1;
-        if (index >= from && sameText(assignmentTable.entries[index].key, chord))
-            return index;
-    }
+    for (; link; link = nextLink[link - 1])
+        if (sameText(assignmentTable.entries[link - 1].key, chord))
+            return link - 1;
     return -1;
+}
+
+extern "C" int firstAssignment(const char* chord) { return matchAlongChain(chord, bucketFirstLink[keyBucket(chord)]); }
+
+extern "C" int nextAssignment(const char* chord, int index)
+{
+    if (index < 0 || index >= assignmentTable.count)
+        return -1;
+    // Entry index holds chord, so the rest of its chain is the rest of chord's bucket.
+    return matchAlongChain(chord, nextLink[index]);
 }
 
 // Copies length bytes of text into a field and ends it; callers keep length below the field size.

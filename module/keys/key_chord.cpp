@@ -67,7 +67,7 @@ static __attribute__((noinline)) int filterKeyDown(MSG* msg)
     if (!buildKeyChord(msg, chord))
         return 0;
     // Every matching entry runs, in table order; the search does not stop at the first.
-    for (int i = findAssignment(chord, 0); i >= 0; i = findAssignment(chord, i + 1))
+    for (int i = firstAssignment(chord); i >= 0; i = nextAssignment(chord, i))
         sendAssignment(msg, assignmentTable.entries[i]);
     return 0;
 }
