@@ -26,10 +26,9 @@ static inline char* append(char* end, const char* text)
     return end;
 }
 
-extern "C" bool buildKeyChord(const MSG* msg, char* chord)
+// The chord of a message already known to be a key-down.
+static inline bool keyDownChord(const MSG* msg, char* chord)
 {
-    if (!isKeyDown(msg))
-        return false;
     // Asked afresh at every key: a switch of keyboard layout renames the keys at once.
     char name[KEY_NAME_SIZE];
     name[0] = 0;
@@ -49,6 +48,8 @@ extern "C" bool buildKeyChord(const MSG* msg, char* chord)
     return end - chord >= 2;
 }
 
+extern "C" bool buildKeyChord(const MSG* msg, char* chord) { return isKeyDown(msg) && keyDownChord(msg, chord); }
+
 // The host never sees the bound key itself: it gets a backspace, which an empty command line
 // ignores, and the bound text runs in its place.
 static void sendAssignment(MSG* msg, const KeyAssignment& entry)
@@ -64,7 +65,7 @@ static void sendAssignment(MSG* msg, const KeyAssignment& entry)
 static __attribute__((noinline)) int filterKeyDown(MSG* msg)
 {
     char chord[KEY_CHORD_SIZE];
-    if (!buildKeyChord(msg, chord))
+    if (!keyDownChord(msg, chord))
         return 0;
     // Every matching entry runs, in table order; the search does not stop at the first.
     for (int i = firstAssignment(chord); i >= 0; i = nextAssignment(chord, i))
