@@ -8,8 +8,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -722,6 +724,261 @@ TEST_F(VorelTest, SaveAndDeleteWriteOnlyAnExistingEditorKey)
     EXPECT_NE(ERROR_SUCCESS, deleteAssignment("CTRL+L"));
     RegCloseKey(key);
     EXPECT_FALSE(keyExists(loaderKey)) << "writes go to the editor key only";
+}
+
+// ---- the lookup, against a walk of the table
+
+// What a walk of the table from entry from finds: the answer the lookup must give.
+int walkFind(const char* chord, int from)
+{
+    for (int i = from; i < assignmentTable.count; ++i)
+        if (strcmp(assignmentTable.entries[i].key, chord) == 0)
+            return i;
+    return -1;
+}
+
+// Keys as chords are made, others that share their first bytes or their last, and texts of up to
+// 31 bytes, so that buckets hold several entries and keys differ in one byte only.
+std::string randomKey(std::mt19937& rng)
+{
+    static const char* const prefixes[] = {"", "CTRL+", "ALT+", "CTRL+ALT+"};
+    static const char* const names[] = {"A", "B", "Z", "5", "F1", "F9", "Up", "", "\xE9", "a", "F", "1"};
+    switch (rng() % 3) {
+    case 0:
+        return std::string(prefixes[rng() % 4]) + names[rng() % 12];
+    case 1:
+        return std::string(prefixes[rng() % 4]) + names[rng() % 12] + names[rng() % 12];
+    default: {
+        std::string key(1 + rng() % 31, 'x');
+        for (char& c : key)
+            c = "CTRL+AF9\x80\xFF"[rng() % 10];
+        return key;
+    }
+    }
+}
+
+// The live keys, each with one byte changed, cut short or made longer, and fresh random keys.
+std::vector<std::string> probes(std::mt19937& rng)
+{
+    std::vector<std::string> chords = {""};
+    for (int i = 0; i < assignmentTable.count; ++i) {
+        std::string key = assignmentTable.entries[i].key;
+        chords.push_back(key);
+        if (!key.empty()) {
+            std::string changed = key;
+            changed[rng() % key.size()] ^= 1 << (rng() % 8);
+            chords.push_back(changed);
+            chords.push_back(key.substr(0, key.size() - 1));
+        }
+        chords.push_back(key + "A");
+    }
+    for (int i = 0; i < 10; ++i)
+        chords.push_back(randomKey(rng));
+    return chords;
+}
+
+// Every match in turn, as the filter asks for them.
+::testing::AssertionResult sameAsWalk(const std::string& chord)
+{
+    const char* c = chord.c_str();
+    int found = firstAssignment(c), walked = walkFind(c, 0);
+    while (found == walked && found >= 0) {
+        int previous = found;
+        found = nextAssignment(c, previous);
+        walked = walkFind(c, previous + 1);
+    }
+    if (found == walked)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\"" << chord << "\": " << found << ", the walk gives " << walked;
+}
+
+// From every entry, the next one holding the same key.
+::testing::AssertionResult nextSameAsWalk()
+{
+    for (int i = 0; i < assignmentTable.count; ++i) {
+        const char* key = assignmentTable.entries[i].key;
+        if (nextAssignment(key, i) != walkFind(key, i + 1))
+            return ::testing::AssertionFailure() << "after entry " << i << " \"" << key << "\": "
+                                                 << nextAssignment(key, i) << ", the walk gives " << walkFind(key, i + 1);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+bool hasEqualKeys()
+{
+    for (int i = 0; i < assignmentTable.count; ++i)
+        if (walkFind(assignmentTable.entries[i].key, i + 1) >= 0)
+            return true;
+    return false;
+}
+
+TEST_F(VorelTest, LookupFindsWhatAWalkOfTheTableFinds)
+{
+    const unsigned kSeed = 20240611;
+    std::mt19937 rng(kSeed);
+    int tablesWithEqualKeys = 0;
+    for (int table = 0; table < 120; ++table) {
+        // Some tables start from the loader key, the rest from an empty table.
+        deleteKey(loaderKey);
+        if (table % 4 == 0) {
+            std::vector<Value> values;
+            for (int n = rng() % 90; n > 0; --n)
+                values.push_back(text(randomKey(rng), "SNAP "));
+            writeValues(loaderKey, values);
+        }
+        loadAssignments();
+        bool equalKeys = false;
+        for (int step = 0; step < 100; ++step) {
+            unsigned action = rng() % 10;
+            if (action < 6) {
+                setAssignment(randomKey(rng).c_str(), "ORTHO ");
+            } else if (action < 8) {
+                removeAssignment((int)(rng() % (assignmentTable.count + 1)));
+            } else if (action < 9 && assignmentTable.count > 0) {
+                // A chord longer than a field is cut when stored, so the table can come to hold
+                // two equal keys: the lookup must give both, in order.
+                std::string key = assignmentTable.entries[rng() % assignmentTable.count].key;
+                setAssignment((key + std::string(ASSIGNMENT_FIELD_SIZE, 'L')).substr(0, ASSIGNMENT_FIELD_SIZE + 8).c_str(),
+                              "SNAP ");
+            } else {
+                setAssignment(assignmentTable.count ? assignmentTable.entries[0].key : "F1", "PICK ");
+            }
+            equalKeys = equalKeys || hasEqualKeys();
+            for (const std::string& chord : probes(rng))
+                ASSERT_TRUE(sameAsWalk(chord)) << "seed " << kSeed << ", table " << table << ", step " << step;
+            ASSERT_TRUE(nextSameAsWalk()) << "seed " << kSeed << ", table " << table << ", step " << step;
+        }
+        tablesWithEqualKeys += equalKeys;
+    }
+    EXPECT_GT(tablesWithEqualKeys, 10) << "the tables must cover keys bound twice";
+}
+
+// ---- the filter's chords on every kind of record, against the naming rules
+
+// The chord the naming rules give for a key-down with these modifiers, or "" for none: the key's
+// name; none past two characters; "CTRL+" then "ALT+" before it; none under two characters.
+std::string ruleChord(const char* name, bool control, bool alt)
+{
+    if (strlen(name) > 2)
+        return "";
+    char chord[76];
+    snprintf(chord, sizeof chord, "%s%s%s", control ? "CTRL+" : "", alt ? "ALT+" : "", name);
+    return strlen(chord) >= 2 ? chord : "";
+}
+
+// Holds or releases modifier keys as a keyboard does. The key messages this queues are taken off
+// the queue unhandled: Alt going up alone would open the window's menu.
+void sendModifiers(bool control, bool alt, bool up)
+{
+    const UINT keys[] = {VK_CONTROL, VK_MENU};
+    const bool wanted[] = {control, alt};
+    for (int k = 0; k < 2; ++k) {
+        if (!wanted[k])
+            continue;
+        INPUT in = {};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = (WORD)keys[k];
+        in.ki.wScan = (WORD)MapVirtualKeyA(keys[k], MAPVK_VK_TO_VSC);
+        in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        SendInput(1, &in, sizeof in);
+    }
+    MSG msg;
+    while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
+    }
+}
+
+TEST_F(VorelTest, FilterFormsTheChordsOfTheNamingRulesOnEveryRecord)
+{
+    // 1024 lParam patterns: every scan code, with and without the extended-key bit and the bit
+    // that tells left and right keys alike, as a first press and as an auto-repeat.
+    std::vector<LPARAM> patterns;
+    for (LPARAM scan = 0; scan < 256; ++scan)
+        for (LPARAM bits : {0L, 1L << 24, 1L << 25, (1L << 24) | (1L << 25)})
+            patterns.push_back((scan << 16) | bits | (scan & 1 ? 1 : 0x40000001));
+    const UINT messages[] = {WM_KEYDOWN, WM_SYSKEYDOWN, WM_KEYUP,  WM_SYSKEYUP, WM_CHAR,
+                             WM_SYSCHAR, WM_DEADCHAR,   WM_NULL, WM_MOUSEMOVE};
+    std::vector<std::string> names;
+    for (LPARAM lParam : patterns) {
+        char name[60] = "";
+        GetKeyNameTextA((LONG)lParam, name, sizeof name);
+        names.push_back(name);
+    }
+    // Every chord the rules can give is bound, each to a command of its own, and beside them the
+    // decoys that the rules never give: a plain one-character name, a name longer than two
+    // characters with its modifiers, Alt before Ctrl. The registry folds case in value names, so
+    // texts equal but for case go to different batches of at most 80.
+    std::vector<std::string> chords;
+    for (int modifiers = 0; modifiers < 4; ++modifiers)
+        for (const std::string& name : names) {
+            bool control = modifiers & 1, alt = modifiers & 2;
+            const std::string texts[] = {std::string(control ? "CTRL+" : "") + (alt ? "ALT+" : "") + name,
+                                         std::string(alt ? "ALT+" : "") + (control ? "CTRL+" : "") + name};
+            for (const std::string& t : texts)
+                if (!t.empty() && t.size() < ASSIGNMENT_FIELD_SIZE && std::find(chords.begin(), chords.end(), t) == chords.end())
+                    chords.push_back(t);
+        }
+    std::vector<std::vector<int>> batches;
+    for (int c = 0; c < (int)chords.size(); ++c) {
+        size_t b = 0;
+        for (; b < batches.size(); ++b) {
+            bool fits = batches[b].size() < ASSIGNMENT_SLOTS;
+            for (int other : batches[b])
+                fits = fits && _stricmp(chords[other].c_str(), chords[c].c_str()) != 0;
+            if (fits)
+                break;
+        }
+        if (b == batches.size())
+            batches.push_back({});
+        batches[b].push_back(c);
+    }
+    ASSERT_GT(chords.size(), 300u) << "the layout names letters, digits, F1 to F9 and many longer keys";
+
+    start({});
+    AcedFilterWinMsgFn filter = hostFilterAt(0);
+    for (size_t b = 0; b < batches.size(); ++b) {
+        std::vector<Value> values;
+        for (int c : batches[b])
+            values.push_back(text(chords[c], "K" + std::to_string(c) + " "));
+        deleteKey(loaderKey);
+        writeValues(loaderKey, values);
+        refill();
+        for (int modifiers = 0; modifiers < 4; ++modifiers) {
+            bool control = modifiers & 1, alt = modifiers & 2;
+            sendModifiers(control, alt, false);
+            ASSERT_EQ(control, GetAsyncKeyState(VK_CONTROL) < 0) << "batch " << b << ", modifiers " << modifiers;
+            ASSERT_EQ(alt, GetAsyncKeyState(VK_MENU) < 0) << "batch " << b << ", modifiers " << modifiers;
+            std::string runs;
+            for (size_t p = 0; p < patterns.size(); ++p) {
+                std::string chord = ruleChord(names[p].c_str(), control, alt);
+                int boundInBatch = -1;
+                for (int c : batches[b])
+                    if (chords[c] == chord)
+                        boundInBatch = c;
+                for (UINT message : messages) {
+                    int bound = message == WM_KEYDOWN || message == WM_SYSKEYDOWN ? boundInBatch : -1;
+                    MSG before;
+                    memset(&before, 0xA5, sizeof before);
+                    before.message = message;
+                    before.lParam = patterns[p];
+                    MSG after = before;
+                    filter(&after);
+                    if (bound >= 0) {
+                        before.message = WM_CHAR;
+                        before.wParam = 8;
+                        runs += unknown("K" + std::to_string(bound));
+                    }
+                    ASSERT_EQ(0, memcmp(&before, &after, sizeof after))
+                        << "batch " << b << ", modifiers " << modifiers << ", lParam " << std::hex << patterns[p]
+                        << ", message " << message << ", chord \"" << chord << "\"";
+                }
+            }
+            sendModifiers(control, alt, true);
+            // The text the matches sent runs now, in the order it was sent.
+            transcript.clear();
+            hostPumpMessages();
+            EXPECT_EQ(runs, transcript) << "batch " << b << ", modifiers " << modifiers;
+        }
+    }
 }
 
 }  // namespace

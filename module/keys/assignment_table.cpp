@@ -16,6 +16,62 @@ extern "C" {
 AssignmentTable assignmentTable;
 }
 
+// An index over the keys, so that a lookup compares only the few entries whose key falls in the
+// chord's bucket. Each bucket chains its entries in table order. A link is an entry's index + 1
+// and 0 ends a chain, so the all-zero index of a freshly loaded module is the empty table's.
+// Every function below that changes the table rebuilds it.
+#define INDEX_BUCKETS 256
+static unsigned char bucketFirstLink[INDEX_BUCKETS];
+static unsigned char nextLink[ASSIGNMENT_SLOTS];
+
+// FNV-1a, folded into a bucket.
+static unsigned keyBucket(const char* key)
+{
+    unsigned hash = 2166136261u;
+    for (; *key; ++key)
+        hash = (hash ^ (unsigned char)*key) * 16777619u;
+    return (hash ^ (hash >> 16)) % INDEX_BUCKETS;
+}
+
+static void indexAssignments()
+{
+    memset(bucketFirstLink, 0, sizeof bucketFirstLink);
+    // From the last entry back, each going to the front of its chain: chains run in table order.
+    for (int i = assignmentTable.count - 1; i >= 0; --i) {
+        unsigned bucket = keyBucket(assignmentTable.entries[i].key);
+        nextLink[i] = bucketFirstLink[bucket];
+        bucketFirstLink[bucket] = (unsigned char)(i + 1);
+    }
+}
+
+// Byte-wise, as strcmp, without a call into the C runtime for texts of a few characters.
+static bool sameText(const char* a, const char* b)
+{
+    for (; *a == *b; ++a, ++b)
+        if (!*a)
+            return true;
+    return false;
+}
+
+// The first entry from link on along its chain whose key equals chord.
+static int matchAlongChain(const char* chord, int link)
+{
+    for (; link; link = nextLink[link - 1])
+        if (sameText(assignmentTable.entries[link - 1].key, chord))
+            return link - 1;
+    return -1;
+}
+
+extern "C" int firstAssignment(const char* chord) { return matchAlongChain(chord, bucketFirstLink[keyBucket(chord)]); }
+
+extern "C" int nextAssignment(const char* chord, int index)
+{
+    if (index < 0 || index >= assignmentTable.count)
+        return -1;
+    // Entry index holds chord, so the rest of its chain is the rest of chord's bucket.
+    return matchAlongChain(chord, nextLink[index]);
+}
+
 // Copies length bytes of text into a field and ends it; callers keep length below the field size.
 static void storeField(char* field, const char* text, size_t length)
 {
@@ -29,7 +85,7 @@ static void copyField(char* field, const char* text)
     storeField(field, text, strnlen(text, ASSIGNMENT_FIELD_SIZE - 1));
 }
 
-extern "C" void loadAssignments()
+static void fillFromLoaderKey()
 {
     assignmentTable.count = 0;
     HKEY key;
@@ -61,11 +117,18 @@ extern "C" void loadAssignments()
     RegCloseKey(key);
 }
 
+extern "C" void loadAssignments()
+{
+    fillFromLoaderKey();
+    indexAssignments();
+}
+
 extern "C" int setAssignment(const char* chord, const char* command)
 {
     for (int i = 0; i < assignmentTable.count; ++i) {
         if (strcmp(assignmentTable.entries[i].key, chord) == 0) {
             copyField(assignmentTable.entries[i].command, command);
+            indexAssignments();
             return i;
         }
     }
@@ -74,7 +137,9 @@ extern "C" int setAssignment(const char* chord, const char* command)
     KeyAssignment& entry = assignmentTable.entries[assignmentTable.count];
     copyField(entry.key, chord);
     copyField(entry.command, command);
-    return assignmentTable.count++;
+    ++assignmentTable.count;
+    indexAssignments();
+    return assignmentTable.count - 1;
 }
 
 extern "C" void removeAssignment(int index)
@@ -86,6 +151,7 @@ extern "C" void removeAssignment(int index)
         strcpy(assignmentTable.entries[i - 1].command, assignmentTable.entries[i].command);
     }
     --assignmentTable.count;
+    indexAssignments();
 }
 
 extern "C" long saveAssignment(const char* chord, const char* command)

@@ -1,0 +1,13 @@
+// A module that does only what any module must to be loaded and unloaded: what Vorel's load time
+// is set beside.
+#include "host_interface.h"
+
+extern "C" __declspec(dllexport) int acrxEntryPoint(int msg, void* appId)
+{
+    if (msg == AcRx::kInitAppMsg) {
+        AcRxObject* linker = acrxSysRegistry()->at("DynamicLinker");
+        if (linker)
+            static_cast<AcRxDynamicLinker*>(linker)->unlockApplication(appId);
+    }
+    return AcRx::kRetOK;
+}
