@@ -308,10 +308,32 @@ bool windowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     return frameMessage(window, message, wParam, lParam, result);
 }
 
+// Under Wine with no window manager on the display (scripts/host says so in
+// VOREL_WINDOW_MANAGER), the X11 driver is told not to leave the windows to one: it then draws
+// their captions and frames itself, and a window it hides goes at once instead of after its 2 s
+// wait for the manager that never answers. The driver reads this when it starts, at the first
+// window.
+void followWindowManager()
+{
+    const char* manager = getenv("VOREL_WINDOW_MANAGER");
+    if (!manager || (strcmp(manager, "none") != 0 && strcmp(manager, "running") != 0))
+        return;
+    char path[MAX_PATH];
+    DWORD n = GetModuleFileNameA(0, path, MAX_PATH);
+    std::string key = "Software\\Wine\\AppDefaults\\" + fileName(std::string(path, n).c_str()) + "\\X11 Driver";
+    HKEY driver;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, 0, 0, KEY_SET_VALUE, 0, &driver, 0) != ERROR_SUCCESS)
+        return;
+    const char* managed = strcmp(manager, "none") == 0 ? "N" : "Y";
+    RegSetValueExA(driver, "Managed", 0, REG_SZ, (const BYTE*)managed, 2);
+    RegCloseKey(driver);
+}
+
 }  // namespace
 
 int runWindowMode(const WindowModeOptions& options)
 {
+    followWindowManager();
     sandboxed = options.sandbox;
     hostSetWindowHook(windowHook);
     HWND frame = hostCreateFrameWindow(buildMenu());
