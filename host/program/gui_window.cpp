@@ -163,6 +163,20 @@ std::string programFolder()
     return folder.substr(0, folder.find_last_of("\\/") + 1);
 }
 
+// comdlg32 is loaded when a file dialog is first wanted, not with the program: it brings comctl32,
+// whose start-up starts the display driver, and that must wait until followWindowManager has set
+// how the driver treats the windows.
+BOOL openFileDialog(OPENFILENAMEA* ofn)
+{
+    typedef BOOL(WINAPI * GetOpenFileNameFunction)(OPENFILENAMEA*);
+    static GetOpenFileNameFunction getOpenFileName = 0;
+    if (!getOpenFileName) {
+        HMODULE comdlg = LoadLibraryA("comdlg32.dll");
+        getOpenFileName = comdlg ? (GetOpenFileNameFunction)(void*)GetProcAddress(comdlg, "GetOpenFileNameA") : 0;
+    }
+    return getOpenFileName && getOpenFileName(ofn);
+}
+
 bool chooseFile(const char* title, const char* filter, const char* folder, char* path, DWORD size)
 {
     OPENFILENAMEA ofn = {};
@@ -175,7 +189,7 @@ bool chooseFile(const char* title, const char* filter, const char* folder, char*
     ofn.lpstrTitle = title;
     ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     path[0] = 0;
-    return GetOpenFileNameA(&ofn) != 0;
+    return openFileDialog(&ofn) != 0;
 }
 
 void openNewDrawing()
