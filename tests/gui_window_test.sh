@@ -38,22 +38,22 @@ fail() {
   exit 1
 }
 
-# The first display number from 61 on that nobody holds.
-display=61
-while [ -e /tmp/.X$display-lock ] || [ -e /tmp/.X11-unix/X$display ]; do display=$((display + 1)); done
-Xvfb :$display -screen 0 1024x768x24 -nolisten tcp </dev/null >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a display that nobody holds and writes its number, so test runs side by side never
+# meet on one.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" </dev/null >"$work/xvfb.log" 2>&1 &
 xvfb=$!
-for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$display ] && break; sleep 0.1; done
-[ -e /tmp/.X11-unix/X$display ] || { cat "$work/xvfb.log"; echo "Xvfb did not start"; exit 1; }
+for _ in $(seq 50); do grep -q '^[0-9][0-9]*$' "$work/display" && break; sleep 0.1; done
+display=$(cat "$work/display")
+[ -n "$display" ] || { cat "$work/xvfb.log"; echo "Xvfb did not start"; exit 1; }
 export DISPLAY=:$display
 
 cp -a "$here/build/wine-x11" "$prefix"
 export VOREL_WINEPREFIX=$prefix
 WINEPREFIX=$prefix wineserver -p </dev/null >/dev/null 2>&1
 wine_run() { "$here/scripts/wine-env" "$@"; }
-# No window manager runs under Xvfb: Wine draws the frames and captions itself.
-wine_run reg add 'HKCU\Software\Wine\AppDefaults\vhost.exe\X11 Driver' /v Decorated /d N /f \
-  </dev/null >"$work/reg.log" 2>&1
+# No window manager runs under Xvfb, as scripts/host finds and tells the host: Wine draws the
+# frames and captions itself.
+export VOREL_WINDOW_MANAGER=none
 sandboxes() {
   wine_run reg query 'HKCU\Software\VorelSandbox' </dev/null 2>/dev/null | grep -c 'VorelSandbox\\'
 }
@@ -79,8 +79,9 @@ wait_window() {
   for _ in $(seq 100); do [ -n "$(find_window "$1")" ] && return 0; sleep 0.1; done
   fail "no window \"$1\""
 }
+# Waits until no window TITLE is on the screen, for at most TENTHS tenths of a second (10 s).
 wait_gone() {
-  for _ in $(seq 100); do [ -z "$(find_window "$1")" ] && return 0; sleep 0.1; done
+  for _ in $(seq ${2:-100}); do [ -z "$(find_window "$1")" ] && return 0; sleep 0.1; done
   fail "the window \"$1\" is still open"
 }
 # The window follows the host within a moment: waits until its title is TITLE.
@@ -215,7 +216,8 @@ sleep 0.2
 dialog_click 37 82   # Assign
 shot window-with-dialog.png
 dialog_click 62 102  # Close
-wait_gone "Assign keys"
+wait_gone "Assign keys" 10  # at once: within a second
+shot window-after-close.png
 xdotool mousemove $((wx + 450)) $((wy + 250)) click 1
 sleep 0.3
 xdotool key F1
@@ -307,8 +309,9 @@ wait_title "D1 - Vorel stand-in host"
 # The dialog the script opened last stays open for the person
 wait_window "Assign keys"
 eval "$(xdotool getwindowgeometry --shell "$(find_window 'Assign keys')")"
-dialog_click 62 102  # Close
-wait_gone "Assign keys"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + 10))
+xdotool key Escape
+wait_gone "Assign keys" 10
 # Alt+F4 closes the window, as everywhere
 eval "$(xdotool getwindowgeometry --shell "$(find_window 'Vorel stand-in host')")"
 xdotool mousemove $((X + 450)) $((Y + 250))

@@ -33,10 +33,51 @@ std::string itemText(HWND dialog, int id)
     return text;
 }
 
+// Each label's text against its control's width in the dialog's own font; a font that stands in
+// for a missing one runs wider and cuts the text ("Commanc").
+void printCutLabels(HWND dialog)
+{
+    HDC dc = GetDC(dialog);
+    HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageA(dialog, WM_GETFONT, 0, 0));
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char className[16], text[64];
+        GetClassNameA(child, className, sizeof className);
+        int length = GetWindowTextA(child, text, sizeof text);
+        if (lstrcmpiA(className, "Static") != 0 || length == 0)
+            continue;
+        RECT r;
+        SIZE extent;
+        GetClientRect(child, &r);
+        GetTextExtentPoint32A(dc, text, length, &extent);
+        if (extent.cx > r.right)
+            printf("label \"%s\" is cut: %ld pixels wide in a control of %ld\n", text, extent.cx, r.right);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(dialog, dc);
+}
+
+// The face Wine really uses for a font that the caption buttons or the dialog ask for.
+void printFace(const char* face)
+{
+    HDC dc = GetDC(0);
+    HFONT font = CreateFontA(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face);
+    HGDIOBJ old = SelectObject(dc, font);
+    char used[LF_FACESIZE] = "";
+    GetTextFaceA(dc, sizeof used, used);
+    printf("font %s is %s\n", face, used);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    ReleaseDC(0, dc);
+}
+
 bool watchDialog(HWND dialog)
 {
     if (!placesPrinted) {
         placesPrinted = true;
+        printFace("Marlett");
+        printFace("MS Sans Serif");
+        printCutLabels(dialog);
         RECT client, units = {0, 0, 277, 122};
         GetClientRect(dialog, &client);
         MapDialogRect(dialog, &units);
@@ -93,12 +134,13 @@ void printEditorKey()
 int main(int argc, char** argv)
 {
     _setmode(_fileno(stdout), _O_BINARY);  // lines end in "\n" alone, as the test script reads them
-    // No window manager runs under Xvfb: Wine is to draw the captions and frames itself. Read
-    // when the X11 driver starts, which is at the first window.
+    // No window manager runs under Xvfb: Wine is to leave no window to one, as vhost has it when
+    // scripts/host finds none. It then draws the captions and frames itself, and a window it hides
+    // goes at once. Read when the X11 driver starts, which is at the first window.
     HKEY wine;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\xvfb_dialog.exe\\X11 Driver", 0, 0, 0,
                         KEY_SET_VALUE, 0, &wine, 0) == ERROR_SUCCESS) {
-        RegSetValueExA(wine, "Decorated", 0, REG_SZ, (const BYTE*)"N", 2);
+        RegSetValueExA(wine, "Managed", 0, REG_SZ, (const BYTE*)"N", 2);
         RegCloseKey(wine);
     }
     char path[MAX_PATH];

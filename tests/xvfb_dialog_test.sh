@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Assign keys dialog in a real X window: Xvfb on a display of its own, Wine's X11 driver,
 # real keystrokes and clicks from xdotool. Captures a chord, assigns a command, checks the
-# dialog's size for its font, saves BUILD/xvfb_dialog.png, then uses the binding in the host.
+# dialog's fonts and size, saves BUILD/xvfb_dialog.png, checks that Close takes the dialog off the
+# screen at once (BUILD/xvfb_dialog_closed.png), then uses the binding in the host.
 set -u
 program=$1 build=$2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -27,13 +28,13 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; echo "--- program output:"; cat "$work/out"; echo "--- stderr:"; tail -20 "$work/err"; exit 1; }
 
-# The first display number from 57 on that nobody holds.
-display=57
-while [ -e /tmp/.X$display-lock ] || [ -e /tmp/.X11-unix/X$display ]; do display=$((display + 1)); done
-Xvfb :$display -screen 0 1024x768x24 -nolisten tcp </dev/null >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a display that nobody holds and writes its number, so test runs side by side never
+# meet on one.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" </dev/null >"$work/xvfb.log" 2>&1 &
 xvfb=$!
-for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$display ] && break; sleep 0.1; done
-[ -e /tmp/.X11-unix/X$display ] || { cat "$work/xvfb.log"; echo "Xvfb did not start"; exit 1; }
+for _ in $(seq 50); do grep -q '^[0-9][0-9]*$' "$work/display" && break; sleep 0.1; done
+display=$(cat "$work/display")
+[ -n "$display" ] || { cat "$work/xvfb.log"; echo "Xvfb did not start"; exit 1; }
 export DISPLAY=:$display VOREL_WINE_DISPLAY=x11
 unset VOREL_WINEPREFIX  # the run needs the X11 prefix, whichever null-driver copy the caller uses
 
@@ -62,6 +63,11 @@ at() { sed -n "s/^control $1 at \([0-9]*\) \([0-9]*\)$/\1 \2/p" "$work/out"; }
 click() { xdotool mousemove $(at "$1") click 1; }
 
 wait_for "dialog open" 90
+# Wine's own fonts are there and used: Marlett for the caption buttons, the template's MS Sans
+# Serif for the text, which then fits its controls.
+grep -qx 'font Marlett is Marlett' "$work/out" || fail "no Marlett for the caption buttons"
+grep -qx 'font MS Sans Serif is MS Sans Serif' "$work/out" || fail "no MS Sans Serif for the dialog"
+grep '^label ' "$work/out" && fail "text cut in the dialog"
 size=$(grep '^client ' "$work/out")
 [[ $size =~ ^client\ ([0-9]+x[0-9]+),\ 277x122\ dialog\ units\ are\ ([0-9]+x[0-9]+)$ ]] || fail "no size line"
 [ "${BASH_REMATCH[1]}" = "${BASH_REMATCH[2]}" ] || fail "client area ${BASH_REMATCH[1]}, template ${BASH_REMATCH[2]}"
@@ -79,10 +85,24 @@ click 1030
 wait_for 'key="CTRL+B" command="circle " next=1 assign=0 delete=0 rows=1 selected=0'
 wait_for "$(printf 'row 0 CTRL+B\t"circle "')"
 sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --name 'Assign keys' | head -1)")"
+dialog_area=${WIDTH}x$HEIGHT+$X+$Y
 import -window root "$build/xvfb_dialog.png" || fail "no screenshot"
 echo "screenshot: $build/xvfb_dialog.png"
 
+# Close takes the dialog off the screen at once: within a second no window of it is mapped, and
+# where it was the screen shows something else.
 click 2
+for _ in $(seq 10); do
+  [ -z "$(xdotool search --onlyvisible --name 'Assign keys')" ] && break
+  sleep 0.1
+done
+import -window root "$build/xvfb_dialog_closed.png" || fail "no screenshot"
+echo "screenshot: $build/xvfb_dialog_closed.png"
+[ -z "$(xdotool search --onlyvisible --name 'Assign keys')" ] || fail "the dialog is still mapped a second after Close"
+changed=$(compare -metric AE -crop "$dialog_area" "$build/xvfb_dialog.png" "$build/xvfb_dialog_closed.png" null: 2>&1)
+[ "${changed%% *}" -gt $((WIDTH * HEIGHT / 4)) ] 2>/dev/null ||
+  fail "the dialog's area still shows the dialog after Close ($changed of $((WIDTH * HEIGHT)) pixels changed)"
 wait_for "dialog closed, host window active"
 wait_for 'editor key CTRL+B = "circle "'
 # Back in the drawing window, as the user clicks there, the bound key runs its command.

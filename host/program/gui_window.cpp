@@ -163,6 +163,20 @@ std::string programFolder()
     return folder.substr(0, folder.find_last_of("\\/") + 1);
 }
 
+// comdlg32 is loaded when a file dialog is first wanted, not with the program: it brings comctl32,
+// whose start-up starts the display driver, and that must wait until followWindowManager has set
+// how the driver treats the windows.
+BOOL openFileDialog(OPENFILENAMEA* ofn)
+{
+    typedef BOOL(WINAPI * GetOpenFileNameFunction)(OPENFILENAMEA*);
+    static GetOpenFileNameFunction getOpenFileName = 0;
+    if (!getOpenFileName) {
+        HMODULE comdlg = LoadLibraryA("comdlg32.dll");
+        getOpenFileName = comdlg ? (GetOpenFileNameFunction)(void*)GetProcAddress(comdlg, "GetOpenFileNameA") : 0;
+    }
+    return getOpenFileName && getOpenFileName(ofn);
+}
+
 bool chooseFile(const char* title, const char* filter, const char* folder, char* path, DWORD size)
 {
     OPENFILENAMEA ofn = {};
@@ -175,7 +189,7 @@ bool chooseFile(const char* title, const char* filter, const char* folder, char*
     ofn.lpstrTitle = title;
     ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     path[0] = 0;
-    return GetOpenFileNameA(&ofn) != 0;
+    return openFileDialog(&ofn) != 0;
 }
 
 void openNewDrawing()
@@ -308,10 +322,32 @@ bool windowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     return frameMessage(window, message, wParam, lParam, result);
 }
 
+// Under Wine with no window manager on the display (scripts/host says so in
+// VOREL_WINDOW_MANAGER), the X11 driver is told not to leave the windows to one: it then draws
+// their captions and frames itself, and a window it hides goes at once instead of after its 2 s
+// wait for the manager that never answers. The driver reads this when it starts, at the first
+// window.
+void followWindowManager()
+{
+    const char* manager = getenv("VOREL_WINDOW_MANAGER");
+    if (!manager || (strcmp(manager, "none") != 0 && strcmp(manager, "running") != 0))
+        return;
+    char path[MAX_PATH];
+    DWORD n = GetModuleFileNameA(0, path, MAX_PATH);
+    std::string key = "Software\\Wine\\AppDefaults\\" + fileName(std::string(path, n).c_str()) + "\\X11 Driver";
+    HKEY driver;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, 0, 0, KEY_SET_VALUE, 0, &driver, 0) != ERROR_SUCCESS)
+        return;
+    const char* managed = strcmp(manager, "none") == 0 ? "N" : "Y";
+    RegSetValueExA(driver, "Managed", 0, REG_SZ, (const BYTE*)managed, 2);
+    RegCloseKey(driver);
+}
+
 }  // namespace
 
 int runWindowMode(const WindowModeOptions& options)
 {
+    followWindowManager();
     sandboxed = options.sandbox;
     hostSetWindowHook(windowHook);
     HWND frame = hostCreateFrameWindow(buildMenu());
