@@ -38,14 +38,8 @@ fail() {
   exit 1
 }
 
-# Xvfb picks a display that nobody holds and writes its number, so test runs side by side never
-# meet on one.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" </dev/null >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do grep -q '^[0-9][0-9]*$' "$work/display" && break; sleep 0.1; done
-display=$(cat "$work/display")
-[ -n "$display" ] || { cat "$work/xvfb.log"; echo "Xvfb did not start"; exit 1; }
-export DISPLAY=:$display
+source "$here/tests/xvfb_display.sh"
+start_xvfb "$work"
 
 cp -a "$here/build/wine-x11" "$prefix"
 export VOREL_WINEPREFIX=$prefix

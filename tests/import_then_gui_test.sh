@@ -28,13 +28,8 @@ fail() {
   exit 1
 }
 
-# Xvfb picks a display that nobody holds and writes its number.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" </dev/null >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do grep -q '^[0-9][0-9]*$' "$work/display" && break; sleep 0.1; done
-display=$(cat "$work/display")
-[ -n "$display" ] || { cat "$work/xvfb.log"; echo "Xvfb did not start"; exit 1; }
-export DISPLAY=:$display
+source "$here/tests/xvfb_display.sh"
+start_xvfb "$work"
 
 cp -a "$here/build/wine-x11" "$prefix"
 export VOREL_WINEPREFIX=$prefix
@@ -49,7 +44,7 @@ echo "--- bound from the import"
 SCRIPT
 
 for try in 1 2 3 4 5; do
-  for import_display in "" ":$display"; do
+  for import_display in "" "$DISPLAY"; do
     case=" (try $try, import with DISPLAY=${import_display:-nothing})"
     if [ -n "$import_display" ]; then
       "$here/scripts/host" --import "$here/examples/bindings.reg" </dev/null >"$work/out" 2>"$work/err"

@@ -28,14 +28,9 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; echo "--- program output:"; cat "$work/out"; echo "--- stderr:"; tail -20 "$work/err"; exit 1; }
 
-# Xvfb picks a display that nobody holds and writes its number, so test runs side by side never
-# meet on one.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" </dev/null >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do grep -q '^[0-9][0-9]*$' "$work/display" && break; sleep 0.1; done
-display=$(cat "$work/display")
-[ -n "$display" ] || { cat "$work/xvfb.log"; echo "Xvfb did not start"; exit 1; }
-export DISPLAY=:$display VOREL_WINE_DISPLAY=x11
+source "$here/tests/xvfb_display.sh"
+start_xvfb "$work"
+export VOREL_WINE_DISPLAY=x11
 unset VOREL_WINEPREFIX  # the run needs the X11 prefix, whichever null-driver copy the caller uses
 
 # A wineserver for the X11 prefix: ours, lingering 3 s after its last program, unless one runs
