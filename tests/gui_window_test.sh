@@ -20,15 +20,8 @@ prefix=$work/prefix
 shots=$build/screenshots
 mkdir -p "$shots"
 xvfb= gui=
-cleanup() {
-  # Only what this script started: its window, the wineserver of its own prefix, its Xvfb.
-  [ -n "$gui" ] && kill "$gui" 2>/dev/null
-  [ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$here/tests/xvfb_display.sh"
+trap end_window_test EXIT
 transcript=$work/transcript
 fail() {
   echo "FAIL: $*"
@@ -38,7 +31,6 @@ fail() {
   exit 1
 }
 
-source "$here/tests/xvfb_display.sh"
 start_xvfb "$work"
 
 cp -a "$here/build/wine-x11" "$prefix"

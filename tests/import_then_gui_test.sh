@@ -12,15 +12,8 @@ done
 work=$(mktemp -d /tmp/import-then-gui.XXXXXX)
 prefix=$work/prefix
 xvfb= gui=
-cleanup() {
-  # Only what this script started: its window, the wineserver of its own prefix, its Xvfb.
-  [ -n "$gui" ] && kill "$gui" 2>/dev/null
-  [ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$here/tests/xvfb_display.sh"
+trap end_window_test EXIT
 fail() {
   echo "FAIL: $*"
   echo "--- transcript:"; cat "$work/transcript" 2>/dev/null
@@ -28,7 +21,6 @@ fail() {
   exit 1
 }
 
-source "$here/tests/xvfb_display.sh"
 start_xvfb "$work"
 
 cp -a "$here/build/wine-x11" "$prefix"
