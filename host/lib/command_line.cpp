@@ -211,23 +211,12 @@ extern "C" int acutPrintf(const char* format, ...)
     return RTNORM;
 }
 
-// Key presses go to the foreground window of their desktop: each headless host gets a desktop
-// of its own, so sessions running side by side never type into each other.
-static void usePrivateDesktop()
-{
-    char name[64];
-    snprintf(name, sizeof name, "vhost-%lu", GetCurrentProcessId());
-    HDESK desktop = CreateDesktopA(name, 0, 0, 0, GENERIC_ALL, 0);
-    if (desktop)
-        SetThreadDesktop(desktop);
-}
-
 HWND hostCreateMainWindow(bool visible)
 {
     if (mainWindow)
         return mainWindow;
     if (!visible)
-        usePrivateDesktop();
+        hostUseOwnDesktop(false);
     WNDCLASSA wc = {};
     wc.lpfnWndProc = mainWindowProc;
     wc.hInstance = GetModuleHandleA(0);

@@ -13,7 +13,13 @@ CADHOST_API void hostPrintf(const char* format, ...);
 
 // ---- the host window and its message loop
 // Creates the host main window, which is also the drawing window that takes keys and commands.
+// A hidden one is made on a desktop of its own (hostUseOwnDesktop).
 CADHOST_API HWND hostCreateMainWindow(bool visible);
+// Moves the calling thread, once and before its first window, to a new desktop of its own whose
+// desktop window is ready, however long that takes on a loaded machine: keys sent there go to its
+// own foreground window alone, and the display driver, which the process takes from the desktop
+// of its first call that needs one (a key's name included), is there. Nothing for a visible window.
+CADHOST_API void hostUseOwnDesktop(bool visible);
 CADHOST_API void hostDestroyMainWindow();
 // Window mode, instead of hostCreateMainWindow: the main window is a visible frame with that menu
 // bar (Alt and F10 open it), and its child, the drawing window, has the keyboard focus whenever

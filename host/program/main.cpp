@@ -149,6 +149,9 @@ int main(int argc, char** argv)
         return kExitScriptError;
     }
 
+    // Reading a script already asks for keys, which fixes the process's display driver: the
+    // headless host's own desktop comes first.
+    hostUseOwnDesktop(gui);
     std::string name;
     std::vector<ScriptAction> actions;
     if (script && !readScript(script, name, actions))
