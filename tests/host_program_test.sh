@@ -33,14 +33,19 @@ out=$(host --frobnicate 2>&1); rc=$?
 check "unknown program argument" "$rc:$(echo "$out" | head -1)" '2:vhost: unknown argument "--frobnicate"'
 
 # A refused import: exit code 4, FILE:LINE: message, and nothing written, not even the key before the wrong line.
+# The import writes the prefix's own registry (--import takes no sandbox): what a faulty import
+# left there in an earlier run goes before this one, and what it leaves now goes after the check.
+probe='HKLM\Software\VorelRefusedProbe'
+remove_probe() { printf 'reg delete %s\n' "$probe" | host --script - >/dev/null 2>&1; }
+remove_probe
 bad=$(mktemp "$here/build/refused-XXXXXX.reg")
+trap 'remove_probe; rm -f "$bad"' EXIT
 printf 'REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\VorelRefusedProbe]\n"a"="1"\n[HKEY_LOCAL_MACHINE\\Software\\VorelRefusedProbe\\%s]\n' \
   "$(printf 'k%.0s' {1..300})" >"$bad"
 out=$(host --import "$bad" 2>&1 </dev/null); rc=$?
 check "a refused import exits with code 4" "$rc:$out" "4:$bad:4: a key name of 300 characters (the registry takes at most 255)"
-out=$(printf 'reg list HKLM\\Software\\VorelRefusedProbe\n' | host --script -)
+out=$(printf 'reg list %s\n' "$probe" | host --script -)
 check "a refused import writes nothing" "$out" "(no key)"
-rm -f "$bad"
 
 # --timeout takes whole seconds from 1 to 86400; anything else is refused before the session starts.
 refused=(0 -1 86401 4294968 4294967296 99999999999999999999 1.5 " 5" 5s "" +5 0x10)
