@@ -326,7 +326,7 @@ int main()
     hostNewDrawing("bench");
     char vorelPath[MAX_PATH], emptyPath[MAX_PATH];
     fullPathBeside("Vorel.arx", vorelPath, sizeof vorelPath);
-    fullPathBeside("empty_module.arx", emptyPath, sizeof emptyPath);
+    fullPathBeside("..\\fixtures\\empty_module.arx", emptyPath, sizeof emptyPath);
     if (!load(vorelPath))
         return 1;
     if (hostFilterCount() != 1) {
