@@ -6,32 +6,141 @@
 #include "quoted_text.h"
 #include "session_script.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <getopt.h>
 #include <io.h>
 #include <string>
 
+#ifndef VOREL_VERSION
+#error VOREL_VERSION is defined by the build
+#endif
+
 namespace {
 
-const char* const kUsage =
-    "usage: vhost [--sandbox] [--timeout SECONDS] [--transcript FILE] --script FILE|-\n"
-    "       vhost --gui [--sandbox] [--timeout SECONDS] [--transcript FILE] [--script FILE|-]\n"
-    "       vhost --import FILE\n";
+// The name error lines start with: what people typed (scripts/host passes it on), or our own.
+std::string programName = "vhost";
 
-// A session's time limit; a day is more than any script needs, and its milliseconds fit Sleep.
+enum OptionId { kOptScript = 1000, kOptGui, kOptSandbox, kOptTimeout, kOptTranscript, kOptImport, kOptVersion };
+
+const option kOptions[] = {
+    {"script", required_argument, 0, kOptScript},
+    {"gui", no_argument, 0, kOptGui},
+    {"sandbox", no_argument, 0, kOptSandbox},
+    {"timeout", required_argument, 0, kOptTimeout},
+    {"transcript", required_argument, 0, kOptTranscript},
+    {"import", required_argument, 0, kOptImport},
+    {"help", no_argument, 0, 'h'},
+    {"version", no_argument, 0, kOptVersion},
+    {0, 0, 0, 0},
+};
+
+// One line of the help for each option, in the order of kOptions.
+struct OptionHelp {
+    int id;
+    const char* form;
+    const char* text;
+};
+const OptionHelp kHelp[] = {
+    {kOptScript, "    --script FILE      ", "run the session script FILE (- reads standard input)"},
+    {kOptGui, "    --gui              ", "open the host's window; a script given runs in it first"},
+    {kOptSandbox, "    --sandbox          ", "redirect HKEY_LOCAL_MACHINE to a scratch key for the run, deleted at exit"},
+    {kOptTimeout, "    --timeout SECONDS  ", "end with exit code 3 after SECONDS, 1 to 86400 (default 30; the window: none)"},
+    {kOptTranscript, "    --transcript FILE  ", "also write the transcript to FILE"},
+    {kOptImport, "    --import FILE      ", "import a .reg file into the registry, as regedit /s does, and exit"},
+    {'h', "-h, --help             ", "show this help and exit"},
+    {kOptVersion, "    --version          ", "show the version and exit"},
+};
+
+// What an option's value is called in messages: "--script needs a FILE".
+const char* valueName(int id)
+{
+    return id == kOptTimeout ? "SECONDS" : "FILE";
+}
+
+const char* optionName(int id)
+{
+    for (const option* o = kOptions; o->name; ++o)
+        if (o->val == id)
+            return o->name;
+    return "?";
+}
+
+void printHelp()
+{
+    const char* n = programName.c_str();
+    printf("Usage: %s [--sandbox] [--timeout SECONDS] [--transcript FILE] --script FILE\n"
+           "       %s --gui [--sandbox] [--timeout SECONDS] [--transcript FILE] [--script FILE]\n"
+           "       %s --import FILE [--timeout SECONDS]\n"
+           "Runs the Vorel stand-in host: a session script headless or in the host's window, the\n"
+           "transcript on standard output; or imports a registration file.\n\n",
+           n, n, n);
+    for (const OptionHelp& h : kHelp)
+        printf("  %s%s\n", h.form, h.text);
+    printf("\nExit codes: 0 done, 1 a module or the host could not start, 2 a script or usage error,\n"
+           "3 the time limit, 4 a file could not be read or written, or an import was refused.\n");
+}
+
+// A line of its own on standard error, starting with the program's name.
+void complain(const std::string& message)
+{
+    fprintf(stderr, "%s: %s\n", programName.c_str(), message.c_str());
+}
+
+int usageError(const std::string& message)
+{
+    complain(message);
+    fprintf(stderr, "Try '%s --help'.\n", programName.c_str());
+    return kExitScriptError;
+}
+
+std::string quoted(const char* text) { return "\"" + escapedControls(text) + "\""; }
+
+// The option a failed getopt_long looked at, without a value given with "=".
+std::string offendingOption(char** argv)
+{
+    if (optopt > 0 && optopt < 256)
+        return std::string("-") + (char)optopt;
+    std::string arg = argv[optind - 1];
+    return arg.substr(0, arg.find('='));
+}
+
+// An abbreviation getopt_long refused matches several options, or it matches none.
+std::string unknownOption(const std::string& given)
+{
+    std::string matches;
+    int count = 0;
+    if (given.size() > 2 && given[1] == '-')
+        for (const option* o = kOptions; o->name; ++o)
+            if (strncmp(o->name, given.c_str() + 2, given.size() - 2) == 0) {
+                matches += std::string(count++ ? ", --" : "--") + o->name;
+            }
+    if (count > 1)
+        return "option " + quoted(given.c_str()) + " is ambiguous: " + matches;
+    return "unknown option " + quoted(given.c_str());
+}
+
+// The run's time limit: a day is more than any script needs, and its milliseconds fit Sleep.
 const unsigned long kMaxTimeoutSeconds = 86400;
 DWORD timeoutSeconds = 30;
+const char* timedWhat = "the session";
 FILE* transcript = 0;
 
 DWORD WINAPI watchdog(void*)
 {
     Sleep(timeoutSeconds * 1000);
-    fprintf(stderr, "vhost: the session did not finish within %lu s\n", timeoutSeconds);
+    complain(std::string(timedWhat) + " did not finish within " + std::to_string(timeoutSeconds) + " s");
     fflush(stdout);
+    if (transcript)
+        fflush(transcript);
     hostEndRegistrySandbox();
-    ExitProcess(kExitTimeout);
+    // Not ExitProcess: the main thread may be inside the C runtime reading a stream that never
+    // ends, holding the locks the runtime's shutdown would wait for.
+    TerminateProcess(GetCurrentProcess(), kExitTimeout);
+    return 0;
 }
 
 // Whole seconds from 1 to kMaxTimeoutSeconds, in digits only: no sign, no space, no overflow.
@@ -53,13 +162,30 @@ bool parseTimeout(const char* text, DWORD* seconds)
     return true;
 }
 
-bool readAll(FILE* f, std::string& text)
+// The whole of a file, or of standard input for "-"; on failure the system's reason.
+bool readWhole(const char* path, std::string& text, std::string& reason)
 {
+    bool standardInput = strcmp(path, "-") == 0;
+    DWORD attributes = standardInput ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        reason = "it is a folder";  // the C runtime would say "Permission denied"
+        return false;
+    }
+    FILE* f = standardInput ? stdin : fopen(path, "rb");
+    if (!f) {
+        reason = strerror(errno);
+        return false;
+    }
     char buf[4096];
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, f)) > 0)
         text.append(buf, n);
-    return !ferror(f);
+    bool ok = !ferror(f);
+    if (!ok)
+        reason = strerror(errno);
+    if (!standardInput)
+        fclose(f);
+    return ok;
 }
 
 // Headless with --transcript: standard output and the file both get the transcript.
@@ -71,102 +197,134 @@ void scriptOutput(const char* text)
     fflush(transcript);
 }
 
-bool readScript(const char* script, std::string& name, std::vector<ScriptAction>& actions)
+int readScript(const char* script, std::string& name, std::vector<ScriptAction>& actions)
 {
-    std::string text;
-    name = strcmp(script, "-") == 0 ? "-" : script;
-    FILE* f = name == "-" ? stdin : fopen(script, "rb");
-    if (!f || !readAll(f, text)) {
-        fprintf(stderr, "vhost: cannot read the script %s\n", escapedControls(script).c_str());
-        return false;
+    std::string text, reason;
+    name = script;
+    if (!readWhole(script, text, reason)) {
+        complain("cannot read the script " + escapedControls(script) + ": " + reason);
+        return kExitFileError;
     }
-    if (f != stdin)
-        fclose(f);
     std::string error;
     if (!parseSessionScript(name, text, actions, error)) {
         fprintf(stderr, "%s\n", error.c_str());
-        return false;
+        return kExitScriptError;
     }
-    return true;
+    return kExitOk;
 }
 
 int importFile(const char* path)
 {
+    std::string text, reason;
+    if (!readWhole(path, text, reason)) {
+        complain("cannot read " + escapedControls(path) + ": " + reason);
+        return kExitFileError;
+    }
     RegistryImport result;
     std::string error;
-    if (!importRegistryFile(path, &result, error)) {
+    if (!importRegistryText(path, text, &result, error)) {
         fprintf(stderr, "%s\n", error.c_str());
-        return kExitImportError;
+        return kExitFileError;
     }
     printf("%s\n", describeImport(path, result).c_str());
     return kExitOk;
+}
+
+std::string ownName(const char* argv0)
+{
+    std::string name = argv0 && *argv0 ? argv0 : "vhost";
+    name = name.substr(name.find_last_of("\\/") + 1);
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    return name;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    // Transcript lines end in "\n" alone.
+    // Transcript lines end in "\n" alone, and a script from standard input is read byte for byte
+    // as a script file is.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+    _setmode(_fileno(stdin), _O_BINARY);
+    const char* typed = getenv("VOREL_PROGRAM_NAME");
+    programName = typed && *typed ? typed : ownName(argc > 0 ? argv[0] : 0);
 
-    bool sandbox = false, gui = false, timeoutGiven = false;
+    bool sandbox = false, gui = false, timeoutGiven = false, otherThanImport = false;
     const char* script = 0;
     const char* transcriptPath = 0;
     const char* importPath = 0;
-    for (int i = 1; i < argc; ++i) {
-        if (strcmp(argv[i], "--sandbox") == 0) {
-            sandbox = true;
-        } else if (strcmp(argv[i], "--gui") == 0) {
-            gui = true;
-        } else if (strcmp(argv[i], "--timeout") == 0 && i + 1 < argc) {
-            if (!parseTimeout(argv[++i], &timeoutSeconds)) {
-                fprintf(stderr, "vhost: --timeout takes a whole number of seconds from 1 to %lu, not \"%s\"\n",
-                        kMaxTimeoutSeconds, escapedControls(argv[i]).c_str());
-                return kExitScriptError;
-            }
+    opterr = 0;
+    int c;
+    while ((c = getopt_long(argc, argv, ":h", kOptions, 0)) != -1) {
+        if (c != kOptImport && c != kOptTimeout)
+            otherThanImport = true;
+        switch (c) {
+        case 'h':
+            printHelp();
+            return kExitOk;
+        case kOptVersion:
+            printf("%s (Vorel stand-in host) %s\n", programName.c_str(), VOREL_VERSION);
+            return kExitOk;
+        case kOptScript: script = optarg; break;
+        case kOptGui: gui = true; break;
+        case kOptSandbox: sandbox = true; break;
+        case kOptTranscript: transcriptPath = optarg; break;
+        case kOptImport: importPath = optarg; break;
+        case kOptTimeout:
+            if (!parseTimeout(optarg, &timeoutSeconds))
+                return usageError("--timeout takes a whole number of seconds from 1 to " +
+                                  std::to_string(kMaxTimeoutSeconds) + ", not " + quoted(optarg));
             timeoutGiven = true;
-        } else if (strcmp(argv[i], "--script") == 0 && i + 1 < argc) {
-            script = argv[++i];
-        } else if (strcmp(argv[i], "--transcript") == 0 && i + 1 < argc) {
-            transcriptPath = argv[++i];
-        } else if (strcmp(argv[i], "--import") == 0 && i + 1 < argc) {
-            importPath = argv[++i];
-        } else {
-            fprintf(stderr, "vhost: unknown argument \"%s\"\n%s", escapedControls(argv[i]).c_str(), kUsage);
-            return kExitScriptError;
+            break;
+        case ':':
+            if (strchr(argv[optind - 1], '='))
+                return usageError("--" + std::string(optionName(optopt)) + " takes no value");
+            return usageError("--" + std::string(optionName(optopt)) + " needs " +
+                              (optopt == kOptTimeout ? "" : "a ") + valueName(optopt));
+        default:
+            return usageError(unknownOption(offendingOption(argv)));
         }
     }
-    if (importPath) {
-        if (argc != 3) {
-            fprintf(stderr, "vhost: --import writes to the registry and exits; it takes no other option\n%s", kUsage);
-            return kExitScriptError;
-        }
+    if (optind < argc)
+        return usageError("unexpected argument " + quoted(argv[optind]));
+    if (importPath && otherThanImport)
+        return usageError("--import writes to the registry and exits; it takes no other option but --timeout");
+    if (!importPath && !script && !gui)
+        return usageError("nothing to do: give --script FILE, --gui or --import FILE");
+
+    // The limit covers the whole run, reading included. A person at the window takes the time
+    // they need unless a limit is given.
+    if (importPath)
+        timedWhat = "the import";
+    if (!gui || timeoutGiven)
+        CreateThread(0, 0, watchdog, 0, 0, 0);
+    if (importPath)
         return importFile(importPath);
-    }
-    if (!script && !gui) {
-        fputs(kUsage, stderr);
-        return kExitScriptError;
-    }
+    // Reading a script already asks for keys (its chords are checked).
+    hostUseOwnDesktop(gui);
 
     std::string name;
     std::vector<ScriptAction> actions;
-    if (script && !readScript(script, name, actions))
-        return kExitScriptError;
+    if (script) {
+        int code = readScript(script, name, actions);
+        if (code != kExitOk)
+            return code;
+    }
     if (transcriptPath && !(transcript = fopen(transcriptPath, "wb"))) {
-        fprintf(stderr, "vhost: cannot write the transcript %s\n", escapedControls(transcriptPath).c_str());
-        return kExitScriptError;
+        complain("cannot write the transcript " + escapedControls(transcriptPath) + ": " + strerror(errno));
+        return kExitFileError;
     }
 
-    // A person at the window takes the time they need; a script gets its timeout.
-    if (!gui || timeoutGiven)
-        CreateThread(0, 0, watchdog, 0, 0, 0);
     if (sandbox && !hostBeginRegistrySandbox()) {
-        fprintf(stderr, "vhost: cannot make the scratch registry\n");
+        complain("cannot make the scratch registry");
         return kExitModuleError;
     }
     if (gui) {
         WindowModeOptions options;
+        options.programName = programName.c_str();
         options.sandbox = sandbox;
         options.transcript = transcript;
         if (script) {
@@ -182,7 +340,7 @@ int main(int argc, char** argv)
     if (transcript)
         hostSetOutput(scriptOutput);
     if (!hostCreateMainWindow(false)) {
-        fprintf(stderr, "vhost: cannot create the host window\n");
+        complain("cannot create the host window");
         hostEndRegistrySandbox();
         return kExitModuleError;
     }

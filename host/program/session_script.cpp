@@ -193,6 +193,7 @@ bool stayAtEnd = false;
 {
     if (code == kExitOk)
         hostUnloadAllModules();
+    hostEndOpenLine();
     hostEndRegistrySandbox();
     fflush(stdout);
     fflush(stderr);

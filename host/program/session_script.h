@@ -15,7 +15,8 @@ bool parseSessionScript(const std::string& name, const std::string& text, std::v
                         std::string& error);
 
 // Exit codes of the host program.
-enum { kExitOk = 0, kExitModuleError = 1, kExitScriptError = 2, kExitTimeout = 3, kExitImportError = 4 };
+// kExitFileError: a file could not be read or written, or an import refused it.
+enum { kExitOk = 0, kExitModuleError = 1, kExitScriptError = 2, kExitTimeout = 3, kExitFileError = 4 };
 
 // Runs the actions; gives the exit code. Error lines go to standard error.
 int runSessionScript(const std::string& name, const std::vector<ScriptAction>& actions);
