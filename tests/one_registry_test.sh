@@ -71,6 +71,32 @@ for i in "${!writers[@]}"; do
       fail "run $i ($mode) lists, on its standard output, $(cat "$work/out") instead of $listed"; }
 done
 
+# A headless run while a window is open, both in the one registry: it sees what the window wrote.
+printf 'new W\nreg set %s open "set in the open window"\necho "--- set"\n' "$key" >"$work/open.vsh"
+(cd "$tree" && unset VOREL_WINEPREFIX && timeout 90 scripts/host --gui --script "$work/open.vsh" \
+   </dev/null >"$work/open.out" 2>"$work/open.err"; echo $? >"$work/open.rc") &
+gui=$!
+for _ in $(seq 300); do
+  grep -qx -- "--- set" "$work/open.out" 2>/dev/null && break
+  kill -0 $gui 2>/dev/null || break
+  sleep 0.1
+done
+grep -qx -- "--- set" "$work/open.out" || { fail "the window did not run its script: $(head -c 300 "$work/open.err")"; exit 1; }
+session "headless beside the open window" headless "reg list $key"
+grep -qx 'open = "set in the open window"' "$work/out" || fail "a headless run does not see what the open window wrote"
+window=
+for _ in $(seq 100); do
+  window=$(xdotool search --onlyvisible --name "W - Vorel stand-in host" 2>/dev/null | head -1)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || { fail "the open window is not on the display"; exit 1; }
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + 300)) $((Y + 150)) click 1 key alt+F4
+wait $gui
+gui=
+[ "$(cat "$work/open.rc")" = 0 ] || fail "the open window ended with $(cat "$work/open.rc")"
+
 # Headless with the display at hand: the host's window stays off it while the run is held up
 # (a module command that never returns, until the time limit).
 printf 'new A\nload %s\ncommand FXHANG\n' "$here/build/fixtures/fixture.arx" >"$work/hang.vsh"
