@@ -343,6 +343,8 @@ void followWindowManager()
     RegCloseKey(driver);
 }
 
+}  // namespace
+
 // Under Wine the window has a desktop of its own, and that desktop's explorer keeps its display
 // open until the desktop closes, a while after the last window. Closed here and waited for, it is
 // gone with the program: a display that ends just after (xvfb-run) hears from nothing of ours.
@@ -362,8 +364,6 @@ void closeOwnDesktop()
         CloseHandle(process);
     }
 }
-
-}  // namespace
 
 int runWindowMode(const WindowModeOptions& options)
 {

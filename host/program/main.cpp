@@ -128,6 +128,8 @@ const unsigned long kMaxTimeoutSeconds = 86400;
 DWORD timeoutSeconds = 30;
 const char* timedWhat = "the session";
 FILE* transcript = 0;
+DWORD mainThread = 0;
+bool windowMode = false;
 
 DWORD WINAPI watchdog(void*)
 {
@@ -137,6 +139,8 @@ DWORD WINAPI watchdog(void*)
     if (transcript)
         fflush(transcript);
     hostEndRegistrySandbox();
+    if (windowMode && SetThreadDesktop(GetThreadDesktop(mainThread)))
+        closeOwnDesktop();
     // Not ExitProcess: the main thread may be inside the C runtime reading a stream that never
     // ends, holding the locks the runtime's shutdown would wait for.
     TerminateProcess(GetCurrentProcess(), kExitTimeout);
@@ -299,6 +303,8 @@ int main(int argc, char** argv)
     // they need unless a limit is given.
     if (importPath)
         timedWhat = "the import";
+    mainThread = GetCurrentThreadId();
+    windowMode = gui;
     if (!gui || timeoutGiven)
         CreateThread(0, 0, watchdog, 0, 0, 0);
     if (importPath)
