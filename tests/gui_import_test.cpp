@@ -167,7 +167,7 @@ TEST_F(ImportTest, TheSampleBindingsFile)
               listKey("Software\\Quintan\\Vorel2000"));
     EXPECT_EQ("", listKey("Software\\Quintan\\Vorel"));
     EXPECT_FALSE(importRegistryFile((dir + "no-such-file.reg").c_str(), &result, error));
-    EXPECT_EQ(dir + "no-such-file.reg: cannot be read", error);
+    EXPECT_EQ(dir + "no-such-file.reg: cannot be read (error 2: File not found)", error);
 }
 
 }  // namespace

@@ -257,7 +257,10 @@ void importBindings()
         return;
     RegistryImport result;
     std::string error;
-    if (importRegistryFile(path, &result, error))
+    bool imported = importRegistryFile(path, &result, error);
+    for (const std::string& warning : result.warnings)
+        hostPrintf("%s\n", warning.c_str());
+    if (imported)
         hostPrintf("%s\n", describeImport(path, result).c_str());
     else
         hostPrintf("Cannot import: %s\n", error.c_str());

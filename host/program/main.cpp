@@ -98,6 +98,8 @@ int importFile(const char* path)
         fprintf(stderr, "%s\n", error.c_str());
         return kExitImportError;
     }
+    for (const std::string& warning : result.warnings)
+        fprintf(stderr, "%s\n", warning.c_str());
     printf("%s\n", describeImport(path, result).c_str());
     return kExitOk;
 }
