@@ -86,7 +86,11 @@ class Lines {
 public:
     enum Stop { kNotStopped, kNul, kTooLong };
 
-    Lines(const std::string& bytes, bool unicode) : bytes_(bytes), unicode_(unicode), at_(unicode ? 1 : 0) {}
+    // The first size bytes of bytes.
+    Lines(const std::string& bytes, size_t size, bool unicode)
+        : bytes_(bytes), size_(size), unicode_(unicode), at_(unicode ? 1 : 0)
+    {
+    }
 
     // The next line; false at the end of the text, and at a NUL character or a line longer than
     // kMaxLine, which end the reading (stop() says which).
@@ -96,12 +100,12 @@ public:
             return false;
         ++index_;
         if (unicode_)
-            return take((const wchar_t*)bytes_.data(), bytes_.size() / 2, line);
-        return take(bytes_.data(), bytes_.size(), line);
+            return take((const wchar_t*)bytes_.data(), size_ / 2, line);
+        return take(bytes_.data(), size_, line);
     }
     size_t index() const { return index_; }  // of the line last reached, from 0
     Stop stop() const { return stop_; }
-    bool endsInHalfCharacter() const { return unicode_ && bytes_.size() % 2; }
+    bool endsInHalfCharacter() const { return unicode_ && size_ % 2; }
 
     // The index of the line that holds the byte at offset.
     static size_t lineAt(const std::string& bytes, bool unicode, size_t offset)
@@ -151,6 +155,7 @@ private:
     }
 
     const std::string& bytes_;
+    size_t size_;
     bool unicode_;
     size_t at_;  // in characters of the encoding, the byte-order mark counted
     size_t index_ = (size_t)-1;
@@ -169,12 +174,13 @@ std::string shownCharacter(wchar_t c)
 
 class Reader {
 public:
-    Reader(const std::string& bytes, bool unicode, RegCheck& check, RegChangeSink* sink)
-        : lines_(bytes, unicode), unicode_(unicode), check_(check), sink_(sink)
+    Reader(const std::string& bytes, size_t size, bool unicode, RegCheck& check, RegChangeSink* sink)
+        : lines_(bytes, size, unicode), unicode_(unicode), check_(check), sink_(sink)
     {
     }
 
     void read();
+    bool stoppedEarly() const { return lines_.stop() != Lines::kNotStopped; }
 
 private:
     bool note(size_t index, bool warning, const std::string& message)
@@ -554,21 +560,22 @@ void readRegistryFile(const std::string& bytes, RegCheck& check, RegChangeSink* 
 {
     check = RegCheck();
     bool unicode = bytes.compare(0, 2, "\xFF\xFE") == 0;
-    // Limits of what is read end the reading at once: the file is refused in one line.
-    std::string limit;
-    size_t at = 0;
     if (!unicode && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        limit = "a UTF-8 byte-order mark, which regedit does not read: save the file as UTF-16 (\"Unicode\") "
-                "or as UTF-8 without the mark";
-    } else if (bytes.size() > kMaxRegFileBytes) {
-        at = Lines::lineAt(bytes, unicode, kMaxRegFileBytes);
-        limit = "the file goes on past " + std::to_string(kMaxRegFileBytes) + " bytes (64 MB), the most a .reg file may hold";
-    }
-    if (!limit.empty()) {
         check.errors = 1;
-        check.notes.push_back({(int)at + 1, false, limit});
+        check.notes.push_back({1, false, "a UTF-8 byte-order mark, which regedit does not read: save the file as UTF-16 "
+                                         "(\"Unicode\") or as UTF-8 without the mark"});
         return;
     }
-    Reader reader(bytes, unicode, check, sink);
+    // The limits of what is read end the reading where it meets the first: a NUL or a long line
+    // within the first 64 MB, else the 64 MB themselves, the file then refused in one line.
+    bool tooLong = bytes.size() > kMaxRegFileBytes;
+    Reader reader(bytes, tooLong ? kMaxRegFileBytes : bytes.size(), unicode, check, tooLong ? 0 : sink);
     reader.read();
+    if (tooLong && !reader.stoppedEarly()) {
+        check = RegCheck();
+        check.errors = 1;
+        check.notes.push_back({(int)Lines::lineAt(bytes, unicode, kMaxRegFileBytes) + 1, false,
+                               "the file goes on past " + std::to_string(kMaxRegFileBytes) +
+                                   " bytes (64 MB), the most a .reg file may hold"});
+    }
 }
