@@ -111,8 +111,8 @@ public:
     static size_t lineAt(const std::string& bytes, bool unicode, size_t offset)
     {
         if (unicode)
-            return countLineEnds((const wchar_t*)bytes.data() + 1, offset / 2 - 1);
-        return countLineEnds(bytes.data(), offset);
+            return countLineEnds((const wchar_t*)bytes.data() + 1, offset / 2 - 1, bytes.size() / 2 - 1);
+        return countLineEnds(bytes.data(), offset, bytes.size());
     }
 
 private:
@@ -144,11 +144,12 @@ private:
         line.resize(n);
         MultiByteToWideChar(CP_ACP, 0, text, (int)size, &line[0], n);
     }
+    // Line ends before text[count]; a CR there whose LF is past it has not ended its line yet.
     template <class Char>
-    static size_t countLineEnds(const Char* text, size_t size)
+    static size_t countLineEnds(const Char* text, size_t count, size_t size)
     {
         size_t ends = 0;
-        for (size_t i = 0; i < size; ++i)
+        for (size_t i = 0; i < count; ++i)
             if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == size || text[i + 1] != '\n')))
                 ++ends;
         return ends;
