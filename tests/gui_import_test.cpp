@@ -35,8 +35,12 @@ std::string listKey(const std::string& path)
     for (DWORD i = 0;; ++i) {
         char name[256], data[256];
         DWORD nameLength = sizeof name, size = sizeof data, type;
-        if (RegEnumValueA(key, i, name, &nameLength, 0, &type, (BYTE*)data, &size) != ERROR_SUCCESS)
+        LONG code = RegEnumValueA(key, i, name, &nameLength, 0, &type, (BYTE*)data, &size);
+        if (code != ERROR_SUCCESS) {
+            if (code != ERROR_NO_MORE_ITEMS)
+                out += "(error " + std::to_string(code) + ")";
             break;
+        }
         std::string value(data, size);
         if (type != REG_SZ) {
             value = std::to_string(type) + ":";

@@ -65,8 +65,12 @@ std::string listValues(HKEY key, const wchar_t* prefix)
     static BYTE data[65536];
     for (DWORD i = 0;; ++i) {
         DWORD nameLength = 16384, size = sizeof data, type;
-        if (RegEnumValueW(key, i, name, &nameLength, 0, &type, data, &size) != ERROR_SUCCESS)
+        LONG code = RegEnumValueW(key, i, name, &nameLength, 0, &type, data, &size);
+        if (code != ERROR_SUCCESS) {
+            if (code != ERROR_NO_MORE_ITEMS)
+                out += "  (values not listed: error " + std::to_string(code) + ")\n";
             break;
+        }
         if (prefix && wcsncmp(name, prefix, wcslen(prefix)) != 0)
             continue;
         out += "  " + printable(name, nameLength) + "=" + std::to_string(type) + ":" + hexBytes(data, size) + "\n";
@@ -83,8 +87,12 @@ void dumpTree(HKEY parent, const std::wstring& path, const std::string& shown, s
     for (DWORD i = 0;; ++i) {
         wchar_t name[1024];
         DWORD length = 1024;
-        if (RegEnumKeyExW(key, i, name, &length, 0, 0, 0, 0) != ERROR_SUCCESS)
+        LONG code = RegEnumKeyExW(key, i, name, &length, 0, 0, 0, 0);
+        if (code != ERROR_SUCCESS) {
+            if (code != ERROR_NO_MORE_ITEMS)
+                out += "(keys not listed: error " + std::to_string(code) + ")\n";
             break;
+        }
         dumpTree(key, name, shown + "\\" + printable(name, length), out);
     }
     RegCloseKey(key);
@@ -111,9 +119,8 @@ void clearRegistry()
             DWORD length = 256;
             if (RegEnumValueW(p.root, i, name, &length, 0, 0, 0, 0) != ERROR_SUCCESS)
                 break;
-            if (wcsncmp(name, L"VorelPeer", 9) == 0)
-                RegDeleteValueW(p.root, name);
-            else
+            // a value that will not go is passed over (and shows in the next listing)
+            if (wcsncmp(name, L"VorelPeer", 9) != 0 || RegDeleteValueW(p.root, name) != ERROR_SUCCESS)
                 ++i;
         }
     }
