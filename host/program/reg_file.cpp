@@ -311,14 +311,17 @@ void Reader::readIgnoredLine(size_t index, size_t at)
     ++check_.ignored;
     quiet_ = true;
     std::wstring text;
-    if (line[at] == L'@' ? (++at, true) : readQuoted(index, &at, &text)) {
+    bool named = true;
+    if (line[at] == L'@')
+        ++at;
+    else
+        named = readQuoted(index, &at, &text);
+    skipBlanks(line, &at);
+    if (named && at < line.size() && line[at] == L'=') {
+        ++at;
         skipBlanks(line, &at);
-        if (at < line.size() && line[at] == L'=') {
-            ++at;
-            skipBlanks(line, &at);
-            if (at < line.size() && line[at] == L'"')
-                readQuoted(index, &at, &text);
-        }
+        if (at < line.size() && line[at] == L'"')
+            readQuoted(index, &at, &text);
     }
     quiet_ = false;
 }
