@@ -53,15 +53,6 @@ bool parseTimeout(const char* text, DWORD* seconds)
     return true;
 }
 
-bool readAll(FILE* f, std::string& text)
-{
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        text.append(buf, n);
-    return !ferror(f);
-}
-
 // Headless with --transcript: standard output and the file both get the transcript.
 void scriptOutput(const char* text)
 {
@@ -73,17 +64,9 @@ void scriptOutput(const char* text)
 
 bool readScript(const char* script, std::string& name, std::vector<ScriptAction>& actions)
 {
-    std::string text;
-    name = strcmp(script, "-") == 0 ? "-" : script;
-    FILE* f = name == "-" ? stdin : fopen(script, "rb");
-    if (!f || !readAll(f, text)) {
-        fprintf(stderr, "vhost: cannot read the script %s\n", escapedControls(script).c_str());
-        return false;
-    }
-    if (f != stdin)
-        fclose(f);
+    name = script;
     std::string error;
-    if (!parseSessionScript(name, text, actions, error)) {
+    if (!readSessionScript(name, actions, error)) {
         fprintf(stderr, "%s\n", error.c_str());
         return false;
     }
