@@ -100,6 +100,20 @@ for ((i = 0; i < ${#taken[@]}; i += 2)); do
   check "taken case $((i / 2)) (${taken[$i]:0:50})" "$rc:$(cat "$work/out")" "${taken[$((i + 1))]}"
 done
 
+# The limits themselves are taken: a script of exactly 64 MiB, a line of exactly 8 MiB, a key
+# name of 255 characters (under a root, as Wine's 8-bit functions take at most 260 in a path) and a
+# value name of 16383, listed whole.
+boundaries=(
+  'echo "echo ok"; yes "#$(many 1022 c)" | head -c $((64 * MiB - 8))'   '0:ok'
+  'printf "#%s\n" "$(many $((8 * MiB - 1)) c)"; echo "echo ok"'   '0:ok'
+  'echo "reg set HKLM\\$(many 255 k) $(many 16383 n) d"; echo "reg list HKLM\\$(many 255 k)"'   "0:$(many 16383 n) = \"d\""
+)
+for ((i = 0; i < ${#boundaries[@]}; i += 2)); do
+  eval "${boundaries[$i]}" 2>/dev/null | host --sandbox --timeout 60 --script - >"$work/out" 2>&1
+  rc=${PIPESTATUS[1]}
+  check "boundary case $((i / 2)) (${boundaries[$i]:0:50})" "$rc:$(cat "$work/out")" "${boundaries[$((i + 1))]}"
+done
+
 # The scratch registry of a killed host goes with the next host that starts; keys of live hosts
 # and keys of another form stay. A host that hangs says "ready" first; its scratch key is the one
 # holding its probe key, as Wine's own reg sees it. A key named with a live process's id but
