@@ -85,6 +85,16 @@ static void copyField(char* field, const char* text)
     storeField(field, text, strnlen(text, ASSIGNMENT_FIELD_SIZE - 1));
 }
 
+// Values added to the loader key while it is read shift the enumeration, so a name can come round
+// twice; the first reading stays.
+static bool loadedBefore(const char* key)
+{
+    for (int i = 0; i < assignmentTable.count; ++i)
+        if (sameText(assignmentTable.entries[i].key, key))
+            return true;
+    return false;
+}
+
 static void fillFromLoaderKey()
 {
     assignmentTable.count = 0;
@@ -98,10 +108,13 @@ static void fillFromLoaderKey()
         DWORD dataSize = sizeof data;
         DWORD type;
         LONG result = RegEnumValueA(key, index, name, &nameLength, 0, &type, (BYTE*)data, &dataSize);
-        if (result == ERROR_NO_MORE_ITEMS)
-            break;
-        if (result != ERROR_SUCCESS)
+        // A value too long for the buffers is too long for a field: the next one may fit.
+        if (result == ERROR_MORE_DATA)
             continue;
+        // The end of the values, or none can be read any more (the key deleted under its handle,
+        // access lost): each further index would fail alike. What was read stays.
+        if (result != ERROR_SUCCESS)
+            break;
         // Data need not end in a zero (REG_SZ stored without one, other types): only the
         // dataSize bytes the registry returned are looked at.
         size_t commandLength = strnlen(data, dataSize);
@@ -111,6 +124,8 @@ static void fillFromLoaderKey()
             continue;
         KeyAssignment& entry = assignmentTable.entries[assignmentTable.count];
         storeField(entry.key, name, nameLength);
+        if (loadedBefore(entry.key))
+            continue;
         storeField(entry.command, data, commandLength);
         ++assignmentTable.count;
     }
