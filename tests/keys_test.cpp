@@ -247,6 +247,71 @@ TEST_F(VorelTest, KeyPressesFormChordsByTheirNames)
     }
 }
 
+// A key event as the keyboard sends it, then the host's turn: the right-hand Ctrl and Alt keys
+// are extended keys.
+void sendKeyEvent(UINT virtualKey, bool up)
+{
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = (WORD)virtualKey;
+    in.ki.wScan = (WORD)MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC);
+    in.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) |
+                    (virtualKey == VK_RCONTROL || virtualKey == VK_RMENU ? KEYEVENTF_EXTENDEDKEY : 0);
+    SendInput(1, &in, sizeof in);
+    hostPumpMessages();
+}
+
+// Lets go of the keys it was given that are still down, however the test ends.
+struct KeysLetGo {
+    std::vector<UINT> keys;
+    ~KeysLetGo()
+    {
+        for (UINT k : keys)
+            if (GetAsyncKeyState(k) < 0)
+                sendKeyEvent(k, true);
+    }
+};
+
+struct HandCase {
+    std::vector<UINT> held;  // in the order they go down
+    UINT virtualKey;
+    const char* runs;
+};
+
+TEST_F(VorelTest, RightHandCtrlAndAltFormTheSameChords)
+{
+    // The right Alt key is what AltGr layouts send, with the left Ctrl: each side is Ctrl or Alt.
+    start({text("CTRL+A", "ctrlA "), text("ALT+A", "altA "), text("CTRL+ALT+A", "ctrlAltA "),
+           text("ALT+F9", "altF9 "), text("CTRL+F9", "ctrlF9 "), text("CTRL+ALT+F2", "ctrlAltF2 ")});
+    const HandCase cases[] = {
+        {{VK_RMENU}, 'A', "altA"},
+        {{VK_RCONTROL}, 'A', "ctrlA"},
+        {{VK_RMENU}, VK_F9, "altF9"},
+        {{VK_RCONTROL}, VK_F9, "ctrlF9"},
+        {{VK_RCONTROL, VK_RMENU}, 'A', "ctrlAltA"},
+        {{VK_LCONTROL, VK_RMENU}, VK_F2, "ctrlAltF2"},
+        {{VK_RCONTROL, VK_LMENU}, 'A', "ctrlAltA"},
+        {{VK_LMENU}, 'A', "altA"},
+        {{VK_LCONTROL}, 'A', "ctrlA"},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const HandCase& c = cases[i];
+        KeysLetGo letGo{c.held};
+        std::string output = during([&] {
+            for (UINT k : c.held)
+                sendKeyEvent(k, false);
+            sendKeyEvent(c.virtualKey, false);
+            sendKeyEvent(c.virtualKey, true);
+            for (size_t k = c.held.size(); k-- > 0;)
+                sendKeyEvent(c.held[k], true);
+        });
+        EXPECT_EQ(unknown(c.runs), output) << "case " << i << ": " << c.runs;
+        EXPECT_STREQ("", hostPendingInput()) << "case " << i << ": " << c.runs;
+        while (*hostPendingInput())
+            hostTypeChar('\b');
+    }
+}
+
 // ---- the filter on window-message records
 
 struct RecordCase {
