@@ -14,62 +14,18 @@ static const char editorKey[] = "Software\\Quintan\\Vorel";
 
 extern "C" {
 AssignmentTable assignmentTable;
-}
-
-// An index over the keys, so that a lookup compares only the few entries whose key falls in the
-// chord's bucket. Each bucket chains its entries in table order. A link is an entry's index + 1
-// and 0 ends a chain, so the all-zero index of a freshly loaded module is the empty table's.
-// Every function below that changes the table rebuilds it.
-#define INDEX_BUCKETS 256
-static unsigned char bucketFirstLink[INDEX_BUCKETS];
-static unsigned char nextLink[ASSIGNMENT_SLOTS];
-
-// FNV-1a, folded into a bucket.
-static unsigned keyBucket(const char* key)
-{
-    unsigned hash = 2166136261u;
-    for (; *key; ++key)
-        hash = (hash ^ (unsigned char)*key) * 16777619u;
-    return (hash ^ (hash >> 16)) % INDEX_BUCKETS;
+AssignmentIndex assignmentIndex;
 }
 
 static void indexAssignments()
 {
-    memset(bucketFirstLink, 0, sizeof bucketFirstLink);
+    memset(assignmentIndex.bucketFirstLink, 0, sizeof assignmentIndex.bucketFirstLink);
     // From the last entry back, each going to the front of its chain: chains run in table order.
     for (int i = assignmentTable.count - 1; i >= 0; --i) {
         unsigned bucket = keyBucket(assignmentTable.entries[i].key);
-        nextLink[i] = bucketFirstLink[bucket];
-        bucketFirstLink[bucket] = (unsigned char)(i + 1);
+        assignmentIndex.nextLink[i] = assignmentIndex.bucketFirstLink[bucket];
+        assignmentIndex.bucketFirstLink[bucket] = (unsigned char)(i + 1);
     }
-}
-
-// Byte-wise, as strcmp, without a call into the C runtime for texts of a few characters.
-static bool sameText(const char* a, const char* b)
-{
-    for (; *a == *b; ++a, ++b)
-        if (!*a)
-            return true;
-    return false;
-}
-
-// The first entry from link on along its chain whose key equals chord.
-static int matchAlongChain(const char* chord, int link)
-{
-    for (; link; link = nextLink[link - 1])
-        if (sameText(assignmentTable.entries[link - 1].key, chord))
-            return link - 1;
-    return -1;
-}
-
-extern "C" int firstAssignment(const char* chord) { return matchAlongChain(chord, bucketFirstLink[keyBucket(chord)]); }
-
-extern "C" int nextAssignment(const char* chord, int index)
-{
-    if (index < 0 || index >= assignmentTable.count)
-        return -1;
-    // Entry index holds chord, so the rest of its chain is the rest of chord's bucket.
-    return matchAlongChain(chord, nextLink[index]);
 }
 
 // Copies length bytes of text into a field and ends it; callers keep length below the field size.
@@ -90,7 +46,7 @@ static void copyField(char* field, const char* text)
 static bool loadedBefore(const char* key)
 {
     for (int i = 0; i < assignmentTable.count; ++i)
-        if (sameText(assignmentTable.entries[i].key, key))
+        if (sameKey(assignmentTable.entries[i].key, key))
             return true;
     return false;
 }
