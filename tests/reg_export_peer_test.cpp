@@ -160,10 +160,18 @@ bool runRegedit(const std::string& args)
     if (!GetSystemWow64DirectoryA(dir, sizeof dir))
         return false;
     std::string command = std::string("\"") + dir + "\\regedit.exe\" " + args;
+    // Its messages go nowhere: the test looks at the files it writes.
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, 0, TRUE};
+    HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                             OPEN_EXISTING, 0, 0);
     STARTUPINFOA si = {};
     si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = si.hStdOutput = si.hStdError = nul;
     PROCESS_INFORMATION pi;
-    if (!CreateProcessA(0, &command[0], 0, 0, FALSE, 0, 0, 0, &si, &pi))
+    BOOL started = CreateProcessA(0, &command[0], 0, 0, TRUE, 0, 0, 0, &si, &pi);
+    CloseHandle(nul);
+    if (!started)
         return false;
     bool done = WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0;
     if (!done)
@@ -306,6 +314,12 @@ const std::vector<Case>& cases()
         {"the key as typed: a backslash at its end",
          {{L"", {sz(L"a", L"1")}}, {L"Sub", {sz(L"b", L"2")}}},
          std::string(kBaseName) + "\\", true},
+        {"names and data larger than the exporter's first buffers",
+         {{L"", {raw(std::wstring(300, L'n'), REG_BINARY, pattern(70000)), sz(std::wstring(16383, L'm'), L"longest name"),
+                 sz(L"long text", std::wstring(5000, L't') + L"\"\\")}},
+          {std::wstring(255, L'k'), {sz(L"", std::wstring(300, L'd'))}}},
+         "", true},
+        {"a whole root", {}, "HKEY_CURRENT_CONFIG", false},
         {"a subkey alone", {{L"", {sz(L"a", L"1")}}, {L"Sub\\Inner", {sz(L"b", L"2")}}},
          std::string(kBaseName) + "\\Sub", false},
     };
@@ -338,6 +352,123 @@ TEST_F(ExportPeer, SameBytesAsRegeditAndReadsBack)
         RegistryImport result;
         EXPECT_TRUE(importRegistryFile(ours.c_str(), &result, error)) << "case " << i << ": " << error;
         EXPECT_EQ(before, dumpRegistry()) << "case " << i;
+    }
+}
+
+// Where regedit's own form would lose bytes, or read some from outside the value, the export
+// keeps every byte in hex(N), which both importers read back as they were.
+TEST_F(ExportPeer, KeepsEveryByteWhereRegeditLosesSome)
+{
+    const struct {
+        Value value;
+        const char* line;
+    } cases[] = {
+        {raw(L"nul inside", REG_SZ, wbytes(std::wstring(L"ab\0cd\0", 6))),
+         "\"nul inside\"=hex(1):61,00,62,00,00,00,63,00,64,00,00,00"},
+        {raw(L"two nuls", REG_SZ, wbytes(std::wstring(L"ab\0\0", 4))), "\"two nuls\"=hex(1):61,00,62,00,00,00,00,00"},
+        {raw(L"no bytes", REG_SZ, ""), "\"no bytes\"=hex(1):"},
+        {raw(L"dword of 8", REG_DWORD, std::string("\x2a\0\0\0\x01\0\0\0", 8)), "\"dword of 8\"=hex(4):2a,00,00,00,01,00,00,00"},
+        {raw(L"dword of 3", REG_DWORD, std::string("\x2a\0\0", 3)), "\"dword of 3\"=hex(4):2a,00,00"},
+        {raw(L"dword of 1", REG_DWORD, "\x2a"), "\"dword of 1\"=hex(4):2a"},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        SCOPED_TRACE("case " + std::to_string(i));
+        SetUp();
+        writeRegistry({{L"", {cases[i].value}}});
+        const std::string before = dumpRegistry();
+        std::string error;
+        ASSERT_TRUE(exportRegistryFile(ours.c_str(), kBaseName, error)) << "case " << i << ": " << error;
+        std::wstring expected = L"Windows Registry Editor Version 5.00\r\n\r\n[" + std::wstring(kBaseName, kBaseName + strlen(kBaseName)) +
+                                L"]\r\n" + std::wstring(cases[i].line, cases[i].line + strlen(cases[i].line)) + L"\r\n\r\n";
+        EXPECT_EQ(shown("\xFF\xFE" + wbytes(expected)), shown(readFile(ours))) << "case " << i;
+        for (int importer = 0; importer < 2; ++importer) {
+            RegDeleteTreeW(HKEY_LOCAL_MACHINE, kBase);
+            RegDeleteKeyW(HKEY_LOCAL_MACHINE, kBase);
+            RegistryImport result;
+            if (importer == 0)
+                EXPECT_TRUE(importRegistryFile(ours.c_str(), &result, error)) << "case " << i << ": " << error;
+            else
+                ASSERT_TRUE(runRegedit("/s " + commandArg(ours))) << "case " << i;
+            EXPECT_EQ(before, dumpRegistry()) << "case " << i << (importer ? ", regedit's import" : ", ours");
+        }
+    }
+}
+
+// A key regedit cannot export gets no file from either, and from us one line saying why; a file
+// already there is left as it was.
+TEST_F(ExportPeer, RefusesWhatRegeditRefuses)
+{
+    const std::string base = kBaseName;
+    const struct {
+        std::string key;
+        std::string message;
+    } cases[] = {
+        {base + "\\Missing", base + "\\Missing: no such key"},
+        {"HKEY_LOCAL_MACHINE\\Software\\VorelExportMissing\\Deeper", "HKEY_LOCAL_MACHINE\\Software\\VorelExportMissing\\Deeper: no such key"},
+        {"HKLM\\Software\\VorelExport", "HKLM\\Software\\VorelExport: regedit does not take HKLM: write HKEY_LOCAL_MACHINE"},
+        {"hklm\\Software\\VorelExport", "hklm\\Software\\VorelExport: regedit does not take hklm: write HKEY_LOCAL_MACHINE"},
+        {"HKLM", "HKLM: regedit does not take HKLM: write HKEY_LOCAL_MACHINE"},
+        {"HKCU\\Software", "HKCU\\Software: regedit does not take HKCU: write HKEY_CURRENT_USER"},
+        {"HKCR\\.reg", "HKCR\\.reg: regedit does not take HKCR: write HKEY_CLASSES_ROOT"},
+        {"HKU\\.DEFAULT", "HKU\\.DEFAULT: regedit does not take HKU: write HKEY_USERS"},
+        {"HKCC\\Software", "HKCC\\Software: regedit does not take HKCC: write HKEY_CURRENT_CONFIG"},
+        {"HKEY_NOPE\\Software",
+         "HKEY_NOPE\\Software: unknown root \"HKEY_NOPE\" (regedit takes HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, "
+         "HKEY_CLASSES_ROOT, HKEY_USERS, HKEY_CURRENT_CONFIG and HKEY_DYN_DATA)"},
+        {" " + base,
+         " " + base + ": unknown root \" HKEY_LOCAL_MACHINE\" (regedit takes HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, "
+         "HKEY_CLASSES_ROOT, HKEY_USERS, HKEY_CURRENT_CONFIG and HKEY_DYN_DATA)"},
+        {"HKEY_LOCAL_MACHINE\\\\Software\\VorelExport", "HKEY_LOCAL_MACHINE\\\\Software\\VorelExport: cannot be opened (error 161: Path is invalid)"},
+    };
+    writeRegistry({{L"", {sz(L"a", L"1")}}});
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        SCOPED_TRACE("case " + std::to_string(i) + ": " + cases[i].key);
+        for (const std::string& file : {theirs, ours}) {
+            FILE* f = fopen(file.c_str(), "wb");
+            ASSERT_TRUE(f);
+            fputs("already there", f);
+            fclose(f);
+        }
+        ASSERT_TRUE(runRegedit("/e " + commandArg(theirs) + " " + commandArg(cases[i].key))) << "case " << i;
+        std::string error;
+        EXPECT_FALSE(exportRegistryFile(ours.c_str(), cases[i].key.c_str(), error)) << "case " << i;
+        EXPECT_EQ(cases[i].message, error) << "case " << i;
+        EXPECT_EQ("already there", readFile(theirs)) << "case " << i << ": regedit wrote";
+        EXPECT_EQ("already there", readFile(ours)) << "case " << i << ": a refused export wrote";
+    }
+
+    // regedit exports the whole registry for an empty key; bindings are shared a key at a time.
+    std::string error;
+    EXPECT_FALSE(exportRegistryFile(ours.c_str(), "", error));
+    EXPECT_EQ("no key to export given: name one such as HKEY_LOCAL_MACHINE\\Software\\Quintan", error);
+
+    // A file that cannot be written is named with the system's reason.
+    const std::string folder = tempFile("vorel-no-such-folder");
+    RemoveDirectoryA(folder.c_str());
+    const std::string unwritable = folder + "\\bindings.reg";
+    ASSERT_TRUE(runRegedit("/e " + commandArg(unwritable) + " " + commandArg(base)));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(unwritable.c_str())) << "regedit wrote";
+    EXPECT_FALSE(exportRegistryFile(unwritable.c_str(), kBaseName, error));
+    EXPECT_EQ(unwritable + ": cannot be written (error 3: ", error.substr(0, unwritable.size() + 30)) << error;
+    EXPECT_EQ(')', error.back()) << error;
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(unwritable.c_str()));
+}
+
+// A key deleted while it is being read ends the export with an error naming it, at once.
+TEST_F(ExportPeer, KeyDeletedWhileExported)
+{
+    writeRegistry({{L"", {sz(L"a", L"1")}}, {L"Sub", {sz(L"b", L"2")}}, {L"Sub\\Inner", {sz(L"c", L"3")}}});
+    for (const wchar_t* opened : {kBase, L"Software\\VorelExport\\Sub"}) {
+        SCOPED_TRACE(utf8(opened));
+        writeRegistry({{L"Sub\\Inner", {sz(L"c", L"3")}}});
+        HKEY key;
+        ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, opened, 0, KEY_READ, &key));
+        ASSERT_EQ(ERROR_SUCCESS, RegDeleteTreeW(HKEY_LOCAL_MACHINE, kBase));
+        RegDeleteKeyW(HKEY_LOCAL_MACHINE, kBase);
+        std::string text, error;
+        EXPECT_FALSE(exportRegistryText(key, L"HKEY_LOCAL_MACHINE\\" + std::wstring(opened), text, error));
+        EXPECT_EQ("HKEY_LOCAL_MACHINE\\" + utf8(opened) + ": the key was deleted while it was being exported", error);
+        RegCloseKey(key);
     }
 }
 

@@ -75,7 +75,11 @@ private:
 
 bool Exporter::fail(const std::wstring& path, LONG code)
 {
-    error = ansi(path) + ": cannot be read (" + systemText(code) + ")";
+    // A subkey listed a moment ago and not found now went the same way.
+    if (code == ERROR_KEY_DELETED || code == ERROR_FILE_NOT_FOUND)
+        error = ansi(path) + ": the key was deleted while it was being exported";
+    else
+        error = ansi(path) + ": cannot be read (" + systemText(code) + ")";
     return false;
 }
 
