@@ -145,6 +145,19 @@ std::string shown(const std::string& bytes)
     return out;
 }
 
+// Where two files first differ: the lines of each from a little before it.
+std::string firstDifference(const std::string& theirs, const std::string& ours)
+{
+    std::string a = shown(theirs), b = shown(ours);
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+        ++at;
+    size_t from = at;
+    for (int lines = 0; from > 0 && lines < 4; --from)
+        lines += a[from - 1] == '\n';
+    return "from character " + std::to_string(from) + "\nregedit:\n" + a.substr(from, 600) + "\nours:\n" + b.substr(from, 600);
+}
+
 // An argument in quotes as a program's command line parser reads it: backslashes before the closing
 // quote doubled, so that it stays a quote.
 std::string commandArg(const std::string& arg)
@@ -319,7 +332,12 @@ const std::vector<Case>& cases()
                  sz(L"long text", std::wstring(5000, L't') + L"\"\\")}},
           {std::wstring(255, L'k'), {sz(L"", std::wstring(300, L'd'))}}},
          "", true},
+        // Whole roots as Wine fills them, Perflib\009 (which lists no values) among HKEY_LOCAL_MACHINE's keys.
+        {"a whole root", {}, "HKEY_LOCAL_MACHINE", false},
+        {"a whole root", {}, "HKEY_CURRENT_USER", false},
+        {"a whole root", {}, "HKEY_USERS", false},
         {"a whole root", {}, "HKEY_CURRENT_CONFIG", false},
+        {"a whole root", {}, "HKEY_DYN_DATA", false},
         {"a subkey alone", {{L"", {sz(L"a", L"1")}}, {L"Sub\\Inner", {sz(L"b", L"2")}}},
          std::string(kBaseName) + "\\Sub", false},
     };
@@ -338,9 +356,7 @@ TEST_F(ExportPeer, SameBytesAsRegeditAndReadsBack)
         std::string error;
         EXPECT_TRUE(exportRegistryFile(ours.c_str(), key.c_str(), error)) << "case " << i << ": " << error;
         std::string regeditBytes = readFile(theirs), ourBytes = readFile(ours);
-        EXPECT_TRUE(regeditBytes == ourBytes) << "case " << i << "\nregedit:\n"
-                                              << shown(regeditBytes) << "\nours:\n"
-                                              << shown(ourBytes);
+        EXPECT_TRUE(regeditBytes == ourBytes) << "case " << i << ": " << firstDifference(regeditBytes, ourBytes);
 
         if (!c.readsBack)
             continue;

@@ -67,6 +67,7 @@ private:
     void writeHex(DWORD type, const BYTE* data, DWORD size, size_t lineStart);
     bool grow(HKEY key, const std::wstring& path, bool forKeys, DWORD dataWanted);
     bool fail(const std::wstring& path, LONG code);
+    bool endOfList(const std::wstring& path, LONG code);
 
     std::wstring& out_;
     std::vector<wchar_t> name_;
@@ -81,6 +82,14 @@ bool Exporter::fail(const std::wstring& path, LONG code)
     else
         error = ansi(path) + ": cannot be read (" + systemText(code) + ")";
     return false;
+}
+
+// An error while listing ends the list. A deleted key fails the export; any other error ends it
+// as regedit ends it there, with what was listed before: Wine's Perflib\009, whose values come
+// from the performance counters, lists none, and regedit writes it with none.
+bool Exporter::endOfList(const std::wstring& path, LONG code)
+{
+    return code == ERROR_KEY_DELETED ? fail(path, code) : true;
 }
 
 // After ERROR_MORE_DATA: the buffers grow to the largest name and data the key reports now. A key
@@ -120,7 +129,7 @@ bool Exporter::exportKey(HKEY key, const std::wstring& path)
             continue;
         }
         if (code != ERROR_SUCCESS)
-            return fail(path, code);
+            return endOfList(path, code);
         std::wstring childPath = path + L"\\" + std::wstring(name_.data(), length);
         HKEY child;
         code = RegOpenKeyExW(key, name_.data(), 0, KEY_READ, &child);
@@ -147,7 +156,7 @@ bool Exporter::exportValues(HKEY key, const std::wstring& path)
             continue;
         }
         if (code != ERROR_SUCCESS)
-            return fail(path, code);
+            return endOfList(path, code);
         data_[size] = data_[size + 1] = 0;
         writeValue(nameLength, type, size);
         ++i;
