@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the regedit comparison (reg_import_peer_tests) in a scratch copy of the null-driver prefix, so
+# Runs a regedit comparison (reg_import_peer_tests, reg_export_peer_tests) in a scratch copy of the null-driver prefix, so
 # neither regedit nor the importer touches the project's registry; the copy and its wineserver go at the end.
 set -euo pipefail
 exe=$1 build=$2
