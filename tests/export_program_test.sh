@@ -73,13 +73,14 @@ cases=(
   "4|vhost: HKLM\\Software\\Quintan: regedit does not take HKLM: write HKEY_LOCAL_MACHINE|$work/f2.reg|HKLM\\Software\\Quintan"
   "4|vhost: $work/no/such/folder.reg: cannot be written (error 3: Path not found)|$work/no/such/folder.reg|$key"
   "4|vhost: no key to export given: name one such as HKEY_LOCAL_MACHINE\\Software\\Quintan|$work/f3.reg|"
+  "4|vhost: no file to export to given||$key"
 )
 for i in "${!cases[@]}"; do
   IFS='|' read -r want_rc want_err file k <<<"${cases[$i]}"
   err=$(vhost --export "$file" "$k" 2>&1 >"$work/stdout"); rc=$?
   check "refusal $i" "$rc:$err" "$want_rc:$want_err"
   check "refusal $i: standard output" "$(cat "$work/stdout")" ""
-  [ -e "$file" ] && { echo "FAIL: refusal $i wrote $file"; failures=$((failures + 1)); }
+  [ -n "$file" ] && [ -e "$file" ] && { echo "FAIL: refusal $i wrote $file"; failures=$((failures + 1)); }
 done
 # --export takes a file and a key, and no option but --sandbox.
 bad=(

@@ -249,6 +249,10 @@ bool exportRegistryText(HKEY key, const std::wstring& shownPath, std::string& ou
 
 bool exportRegistryFile(const char* path, const char* key, std::string& error)
 {
+    if (!*path) {
+        error = "no file to export to given";
+        return false;
+    }
     const char* slash = strchr(key, '\\');
     std::string rootName = slash ? std::string(key, slash) : std::string(key);
     if (rootName.empty()) {
