@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Runs the regedit comparison (reg_import_peer_tests) in a scratch copy of the null-driver prefix, so
-# neither regedit nor the importer touches the project's registry, then `vhost --import` on what
-# no file in the tree holds: /dev/zero, endless streams through FIFOs, a folder, a file with
-# warnings or errors. The copy and its wineserver go at the end.
+# Runs a regedit comparison (reg_import_peer_tests, reg_export_peer_tests) in a scratch copy of the
+# null-driver prefix, so neither regedit nor the host touches the project's registry; the copy and its
+# wineserver go at the end. With --import-checks, then `vhost --import` on what no file in the tree
+# holds: /dev/zero, endless streams through FIFOs, a folder, a file with warnings or errors.
 set -euo pipefail
-exe=$1 build=$2
+exe=$1 build=$2 import_checks=${3:-}
 vhost=$build/bin/vhost.exe
 scratch=$(mktemp -d "$build/peer-prefix.XXXXXX")
 export WINEPREFIX=$scratch WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe="
@@ -20,6 +20,7 @@ cp -al "$build/wine-null/drive_c" "$scratch/drive_c"
 timeout 60 wineserver -p </dev/null >/dev/null 2>&1
 timeout 60 wine cmd /c exit </dev/null >/dev/null 2>&1
 timeout 100 wine "$exe" </dev/null
+[ "$import_checks" = --import-checks ] || exit 0
 
 failures=0
 check() {  # description, actual, expected
