@@ -301,10 +301,10 @@ TEST_F(ImportTest, LimitsOfWhatIsRead)
         int line;
     };
     const Case cases[] = {
-        // 0-2: 64 MB, imported; a byte more, and for ever, refused at the line they go past it
+        // 0-1: 64 MB, imported; a byte more, refused at the line that goes past it
         {head, std::string(63, ';') + "\n", mb64, 0, 0},
         {head, std::string(63, ';') + "\n", mb64 + 1, kTooBig, 4 + (int)((mb64 - head.size()) / 64)},
-        // 2: CR LF lines; the byte past the limit is the LF of a CR LF, in the line that pair ends
+        // 2: CR LF lines for ever; the byte past the limit is the LF of a CR LF, in the line that pair ends
         {head + ";\n", ";\r\n", 0, kTooBig, 5 + (int)((mb64 - head.size() - 2) / 3)},
         // 3: the same in UTF-16 (characters of two bytes)
         {head16, std::string(";\0\r\0\n\0", 6), 0, kTooBig, 2 + (int)((mb64 - head16.size()) / 6)},
@@ -344,7 +344,7 @@ TEST_F(ImportTest, LimitsOfWhatIsRead)
 // kept line by line.
 TEST_F(ImportTest, MemoryOfA64MBFile)
 {
-    PROCESS_MEMORY_COUNTERS before = {sizeof before}, after = {sizeof after};
+    PROCESS_MEMORY_COUNTERS before = {}, after = {};
     ASSERT_TRUE(K32GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof before));
     PipeStream stream("REGEDIT4\n" + kKey + "\"a\"=\"1\"\n", std::string(15, ';') + "\n", 64ull << 20);
     ASSERT_TRUE(stream.ready());
