@@ -4,7 +4,8 @@
 # same bytes; the zip holds exactly the release's files, dated alike, with no extra fields; the
 # module is small, carries no time stamp or build path and names its debug file, which maps its
 # code to source lines; bindings.reg and README.txt are in their Windows forms; and the demo
-# session, run with the unzipped host in an empty folder, gives examples/demo.out.
+# session, run with the unzipped host in an empty folder, gives examples/demo.out, as README.txt's
+# own session shows what README.txt says.
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$1
@@ -107,4 +108,10 @@ grep -q "^Vorel $version"$'\r$' "$release/README.txt" || fail "README.txt does n
    --script demo.vsh >"$scratch/demo.out" 2>"$scratch/demo.err") || fail "the demo session exited with $?"
 diff -u "$here/examples/demo.out" "$scratch/demo.out" || fail "the unzipped release's demo transcript"
 [ -s "$scratch/demo.err" ] && { cat "$scratch/demo.err"; fail "the demo session wrote to standard error"; }
+# The session README.txt gives to try, run as it tells, shows what it says.
+sed -n '/^  new Drawing1/,/^  getvar snapmode/s/^  //p' "$release/README.txt" | tr -d '\r' >"$release/try.vsh"
+(cd "$release" && timeout 90 "$here/scripts/wine-env" ./vhost.exe --sandbox --timeout 60 --script try.vsh \
+   >"$scratch/try.out" 2>&1) || fail "README.txt's session exited with $?"
+grep -qx 'Loading Vorel... done' "$scratch/try.out" && grep -A1 -x 'Command: SNAP' "$scratch/try.out" | grep -qx 'snapmode = 1' ||
+  { cat "$scratch/try.out"; fail "README.txt's session does not load Vorel and run SNAP"; }
 exit $status
