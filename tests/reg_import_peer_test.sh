@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the regedit comparison (reg_import_peer_tests) in a scratch copy of the null-driver prefix, so
-# neither regedit nor the importer touches the project's registry; the copy and its wineserver go at the end.
+# Runs a regedit comparison (reg_import_peer_tests, reg_export_peer_tests) in a scratch copy of the
+# null-driver prefix, so neither regedit nor the host touches the project's registry; the copy and its
+# wineserver go at the end.
 set -euo pipefail
 exe=$1 build=$2
 scratch=$(mktemp -d "$build/peer-prefix.XXXXXX")

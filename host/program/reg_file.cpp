@@ -1,15 +1,12 @@
 // Reads a registration (.reg) file the way regedit does, into a plan checked whole before any write.
 #include "reg_file.h"
 
+#include "registry_limits.h"
+
 namespace {
 
 const wchar_t kHeader4[] = L"REGEDIT4";
 const wchar_t kHeader5[] = L"Windows Registry Editor Version 5.00";
-
-// The registry's own limits (Microsoft's "Registry element size limits").
-const size_t kMaxKeyName = 255;
-const size_t kMaxValueName = 16383;
-const size_t kMaxDepth = 512;
 
 struct Root {
     const wchar_t* name;
@@ -173,11 +170,9 @@ bool Reader::readKeyLine(size_t index, size_t at)
         start = end;
         if (name.empty())
             continue;  // "A\\B" and "A\B\" name the key A\B, for the registry as for regedit
-        if (name.size() > kMaxKeyName)
-            return fail(index, "a key name of " + std::to_string(name.size()) +
-                                   " characters (the registry takes at most 255)");
-        if (++depth > kMaxDepth)
-            return fail(index, "a key more than 512 levels deep (the registry's limit)");
+        std::string limit;
+        if (!keyNameFits(name.size(), limit) || !keyDepthFits(++depth, limit))
+            return fail(index, limit);
         key += (key.empty() ? L"" : L"\\") + name;
     }
     if (deleted && key.empty())
@@ -312,9 +307,9 @@ bool Reader::readValueLine(size_t* index, size_t at)
         ++at;
     else if (!readQuoted(*index, &at, &name))
         return false;
-    if (name.size() > kMaxValueName)
-        return fail(*index, "a value name of " + std::to_string(name.size()) +
-                                " characters (the registry takes at most 16383)");
+    std::string limit;
+    if (!valueNameFits(name.size(), limit))
+        return fail(*index, limit);
     skipBlanks(line, &at);
     if (at == line.size() || line[at] != L'=')
         return fail(*index, "expected = after the value name");
