@@ -1,12 +1,13 @@
 // The stand-in host program: loads modules into the host and runs session scripts, headless or
-// in the host's window; imports registration files.
+// in the host's window; imports and exports registration files.
 #include "gui_import.h"
 #include "gui_window.h"
 #include "host_control.h"
 #include "quoted_text.h"
+#include "reg_export.h"
 #include "session_script.h"
+#include "system_text.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,8 +16,8 @@
 #include <io.h>
 #include <string>
 
-#ifndef VOREL_VERSION
-#error VOREL_VERSION is defined by the build
+#ifndef VOREL_VERSION_STRING
+#error VOREL_VERSION_STRING is defined by the build
 #endif
 
 namespace {
@@ -24,7 +25,9 @@ namespace {
 // The name error lines start with: what people typed (scripts/host passes it on), or our own.
 std::string programName = "vhost";
 
-enum OptionId { kOptScript = 1000, kOptGui, kOptSandbox, kOptTimeout, kOptTranscript, kOptImport, kOptVersion };
+enum OptionId {
+    kOptScript = 1000, kOptGui, kOptSandbox, kOptTimeout, kOptTranscript, kOptImport, kOptExport, kOptVersion
+};
 
 const option kOptions[] = {
     {"script", required_argument, 0, kOptScript},
@@ -33,6 +36,7 @@ const option kOptions[] = {
     {"timeout", required_argument, 0, kOptTimeout},
     {"transcript", required_argument, 0, kOptTranscript},
     {"import", required_argument, 0, kOptImport},
+    {"export", required_argument, 0, kOptExport},
     {"help", no_argument, 0, 'h'},
     {"version", no_argument, 0, kOptVersion},
     {0, 0, 0, 0},
@@ -51,6 +55,7 @@ const OptionHelp kHelp[] = {
     {kOptTimeout, "    --timeout SECONDS  ", "end with exit code 3 after SECONDS, 1 to 86400 (default 30; the window: none)"},
     {kOptTranscript, "    --transcript FILE  ", "also write the transcript to FILE"},
     {kOptImport, "    --import FILE      ", "import a .reg file into the registry, as regedit /s does, and exit"},
+    {kOptExport, "    --export FILE KEY  ", "write KEY and everything under it to a .reg file, as regedit does, and exit"},
     {'h', "-h, --help             ", "show this help and exit"},
     {kOptVersion, "    --version          ", "show the version and exit"},
 };
@@ -75,13 +80,14 @@ void printHelp()
     printf("Usage: %s [--sandbox] [--timeout SECONDS] [--transcript FILE] --script FILE\n"
            "       %s --gui [--sandbox] [--timeout SECONDS] [--transcript FILE] [--script FILE]\n"
            "       %s --import FILE [--timeout SECONDS]\n"
+           "       %s [--sandbox] [--timeout SECONDS] --export FILE KEY\n"
            "Runs the Vorel stand-in host: a session script headless or in the host's window, the\n"
-           "transcript on standard output; or imports a registration file.\n\n",
-           n, n, n);
+           "transcript on standard output; or imports or exports a registration file.\n\n",
+           n, n, n, n);
     for (const OptionHelp& h : kHelp)
         printf("  %s%s\n", h.form, h.text);
     printf("\nExit codes: 0 done, 1 a module or the host could not start, 2 a script or usage error,\n"
-           "3 the time limit, 4 a file could not be read or written, or an import was refused.\n");
+           "3 the time limit, 4 a file could not be read or written, or an import or export was refused.\n");
 }
 
 // A line of its own on standard error, starting with the program's name.
@@ -166,32 +172,6 @@ bool parseTimeout(const char* text, DWORD* seconds)
     return true;
 }
 
-// The whole of a file, or of standard input for "-"; on failure the system's reason.
-bool readWhole(const char* path, std::string& text, std::string& reason)
-{
-    bool standardInput = strcmp(path, "-") == 0;
-    DWORD attributes = standardInput ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(path);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        reason = "it is a folder";  // the C runtime would say "Permission denied"
-        return false;
-    }
-    FILE* f = standardInput ? stdin : fopen(path, "rb");
-    if (!f) {
-        reason = strerror(errno);
-        return false;
-    }
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        text.append(buf, n);
-    bool ok = !ferror(f);
-    if (!ok)
-        reason = strerror(errno);
-    if (!standardInput)
-        fclose(f);
-    return ok;
-}
-
 // Headless with --transcript: standard output and the file both get the transcript.
 void scriptOutput(const char* text)
 {
@@ -203,34 +183,60 @@ void scriptOutput(const char* text)
 
 int readScript(const char* script, std::string& name, std::vector<ScriptAction>& actions)
 {
-    std::string text, reason;
     name = script;
-    if (!readWhole(script, text, reason)) {
-        complain("cannot read the script " + escapedControls(script) + ": " + reason);
+    std::string error;
+    bool unreadable = false;
+    if (readSessionScript(name, actions, error, &unreadable))
+        return kExitOk;
+    if (unreadable) {
+        complain(error);
         return kExitFileError;
     }
-    std::string error;
-    if (!parseSessionScript(name, text, actions, error)) {
+    fprintf(stderr, "%s\n", error.c_str());
+    return kExitScriptError;
+}
+
+// "FILE:LINE: message" names its place; any other error (the file cannot be read) is the
+// program's and starts with its name.
+void importError(const char* path, const std::string& error)
+{
+    std::string place = std::string(path) + ":";
+    bool located = error.compare(0, place.size(), place) == 0 && error.size() > place.size() &&
+                   error[place.size()] >= '0' && error[place.size()] <= '9';
+    if (located)
         fprintf(stderr, "%s\n", error.c_str());
-        return kExitScriptError;
-    }
-    return kExitOk;
+    else
+        complain(error);
 }
 
 int importFile(const char* path)
 {
-    std::string text, reason;
-    if (!readWhole(path, text, reason)) {
-        complain("cannot read " + escapedControls(path) + ": " + reason);
-        return kExitFileError;
-    }
     RegistryImport result;
     std::string error;
-    if (!importRegistryText(path, text, &result, error)) {
-        fprintf(stderr, "%s\n", error.c_str());
+    if (!importRegistryFile(path, &result, error)) {
+        importError(path, error);
         return kExitFileError;
     }
+    for (const std::string& warning : result.warnings)
+        fprintf(stderr, "%s\n", warning.c_str());
     printf("%s\n", describeImport(path, result).c_str());
+    return kExitOk;
+}
+
+int exportFile(const char* path, const char* key, bool sandbox)
+{
+    if (sandbox && !hostBeginRegistrySandbox()) {
+        complain("cannot make the scratch registry");
+        return kExitModuleError;
+    }
+    std::string error;
+    bool exported = exportRegistryFile(path, key, error);
+    hostEndRegistrySandbox();
+    if (!exported) {
+        complain(escapedControls(error.c_str()));
+        return kExitFileError;
+    }
+    printf("Exported %s to %s.\n", key, path);
     return kExitOk;
 }
 
@@ -256,27 +262,31 @@ int main(int argc, char** argv)
     const char* typed = getenv("VOREL_PROGRAM_NAME");
     programName = typed && *typed ? typed : ownName(argc > 0 ? argv[0] : 0);
 
-    bool sandbox = false, gui = false, timeoutGiven = false, otherThanImport = false;
+    bool sandbox = false, gui = false, timeoutGiven = false, otherThanImport = false, otherThanExport = false;
     const char* script = 0;
     const char* transcriptPath = 0;
     const char* importPath = 0;
+    const char* exportPath = 0;
     opterr = 0;
     int c;
     while ((c = getopt_long(argc, argv, ":h", kOptions, 0)) != -1) {
         if (c != kOptImport && c != kOptTimeout)
             otherThanImport = true;
+        if (c != kOptExport && c != kOptTimeout && c != kOptSandbox)
+            otherThanExport = true;
         switch (c) {
         case 'h':
             printHelp();
             return kExitOk;
         case kOptVersion:
-            printf("%s (Vorel stand-in host) %s\n", programName.c_str(), VOREL_VERSION);
+            printf("%s (Vorel stand-in host) %s\n", programName.c_str(), VOREL_VERSION_STRING);
             return kExitOk;
         case kOptScript: script = optarg; break;
         case kOptGui: gui = true; break;
         case kOptSandbox: sandbox = true; break;
         case kOptTranscript: transcriptPath = optarg; break;
         case kOptImport: importPath = optarg; break;
+        case kOptExport: exportPath = optarg; break;
         case kOptTimeout:
             if (!parseTimeout(optarg, &timeoutSeconds))
                 return usageError("--timeout takes a whole number of seconds from 1 to " +
@@ -287,28 +297,39 @@ int main(int argc, char** argv)
             if (strchr(argv[optind - 1], '='))
                 return usageError("--" + std::string(optionName(optopt)) + " takes no value");
             return usageError("--" + std::string(optionName(optopt)) + " needs " +
-                              (optopt == kOptTimeout ? "" : "a ") + valueName(optopt));
+                              (optopt == kOptTimeout ? "" : "a ") + valueName(optopt) +
+                              (optopt == kOptExport ? " and a KEY" : ""));
         default:
             return usageError(unknownOption(offendingOption(argv)));
         }
     }
+    // --export's KEY is the one argument that is no option.
+    const char* exportKey = exportPath && optind < argc ? argv[optind++] : 0;
     if (optind < argc)
         return usageError("unexpected argument " + quoted(argv[optind]));
+    if (exportPath && !exportKey)
+        return usageError("--export needs a FILE and a KEY");
     if (importPath && otherThanImport)
         return usageError("--import writes to the registry and exits; it takes no other option but --timeout");
-    if (!importPath && !script && !gui)
-        return usageError("nothing to do: give --script FILE, --gui or --import FILE");
+    if (exportPath && otherThanExport)
+        return usageError("--export writes a file and exits; it takes no other option but --sandbox and --timeout");
+    if (!importPath && !exportPath && !script && !gui)
+        return usageError("nothing to do: give --script FILE, --gui, --import FILE or --export FILE KEY");
 
     // The limit covers the whole run, reading included. A person at the window takes the time
     // they need unless a limit is given.
     if (importPath)
         timedWhat = "the import";
+    if (exportPath)
+        timedWhat = "the export";
     mainThread = GetCurrentThreadId();
     windowMode = gui;
     if (!gui || timeoutGiven)
         CreateThread(0, 0, watchdog, 0, 0, 0);
     if (importPath)
         return importFile(importPath);
+    if (exportPath)
+        return exportFile(exportPath, exportKey, sandbox);
     // Reading a script already asks for keys (its chords are checked).
     hostUseOwnDesktop(gui);
 
@@ -320,7 +341,7 @@ int main(int argc, char** argv)
             return code;
     }
     if (transcriptPath && !(transcript = fopen(transcriptPath, "wb"))) {
-        complain("cannot write the transcript " + escapedControls(transcriptPath) + ": " + strerror(errno));
+        complain(escapedControls(transcriptPath) + ": cannot be written (" + systemText(GetLastError()) + ")");
         return kExitFileError;
     }
 
