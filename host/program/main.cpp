@@ -42,22 +42,21 @@ const option kOptions[] = {
     {0, 0, 0, 0},
 };
 
-// One line of the help for each option, in the order of kOptions.
+// One line of the help for each option.
 struct OptionHelp {
-    int id;
     const char* form;
     const char* text;
 };
 const OptionHelp kHelp[] = {
-    {kOptScript, "    --script FILE      ", "run the session script FILE (- reads standard input)"},
-    {kOptGui, "    --gui              ", "open the host's window; a script given runs in it first"},
-    {kOptSandbox, "    --sandbox          ", "redirect HKEY_LOCAL_MACHINE to a scratch key for the run, deleted at exit"},
-    {kOptTimeout, "    --timeout SECONDS  ", "end with exit code 3 after SECONDS, 1 to 86400 (default 30; the window: none)"},
-    {kOptTranscript, "    --transcript FILE  ", "also write the transcript to FILE"},
-    {kOptImport, "    --import FILE      ", "import a .reg file into the registry, as regedit /s does, and exit"},
-    {kOptExport, "    --export FILE KEY  ", "write KEY and everything under it to a .reg file, as regedit does, and exit"},
-    {'h', "-h, --help             ", "show this help and exit"},
-    {kOptVersion, "    --version          ", "show the version and exit"},
+    {"    --script FILE      ", "run the session script FILE (- reads standard input)"},
+    {"    --gui              ", "open the host's window; a script given runs in it first"},
+    {"    --sandbox          ", "redirect HKEY_LOCAL_MACHINE to a scratch key for the run, deleted at exit"},
+    {"    --timeout SECONDS  ", "end with exit code 3 after SECONDS, 1 to 86400 (default 30; the window: none)"},
+    {"    --transcript FILE  ", "also write the transcript to FILE"},
+    {"    --import FILE      ", "import a .reg file into the registry, as regedit /s does, and exit"},
+    {"    --export FILE KEY  ", "write KEY and everything under it to a .reg file, as regedit does, and exit"},
+    {"-h, --help             ", "show this help and exit"},
+    {"    --version          ", "show the version and exit"},
 };
 
 // What an option's value is called in messages: "--script needs a FILE".
@@ -121,9 +120,8 @@ std::string unknownOption(const std::string& given)
     int count = 0;
     if (given.size() > 2 && given[1] == '-')
         for (const option* o = kOptions; o->name; ++o)
-            if (strncmp(o->name, given.c_str() + 2, given.size() - 2) == 0) {
+            if (strncmp(o->name, given.c_str() + 2, given.size() - 2) == 0)
                 matches += std::string(count++ ? ", --" : "--") + o->name;
-            }
     if (count > 1)
         return "option " + quoted(given.c_str()) + " is ambiguous: " + matches;
     return "unknown option " + quoted(given.c_str());
