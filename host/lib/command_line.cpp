@@ -8,6 +8,7 @@
 
 std::vector<HostCommand> hostCommands;
 std::vector<AcedFilterWinMsgFn> hostFilters;
+std::vector<HostRunningCommand> hostRunningCommands;
 
 namespace {
 
@@ -88,7 +89,9 @@ void submitPendingInput()
     for (const HostCommand& c : hostCommands)
         if (sameText(c.localName.c_str(), word.c_str()) || sameText(c.globalName.c_str(), word.c_str())) {
             AcRxFunctionPtr handler = c.handler;  // the handler may change the command list
+            hostRunningCommands.push_back({c.localName, handler, hostActiveDocument});
             handler();
+            hostRunningCommands.pop_back();
             return;
         }
     hostPrintf("Unknown command \"%s\".\n", word.c_str());

@@ -215,14 +215,16 @@ void runAction(const ScriptAction& action)
         if (!hostLoadModule(a, error, sizeof error))
             failAt(action.line, std::string("cannot load ") + error, kExitModuleError);
     } else if (verb == "unload") {
-        // A locked module stays; the host has said so on the command line.
+        // A locked module, or one whose command is running, stays; the host has said so on the
+        // command line.
         if (!hostUnloadModule(a, error, sizeof error) && !hostModuleInfo(a, 0, 0))
             failAt(action.line, std::string("cannot unload ") + error, kExitScriptError);
     } else if (verb == "new") {
         if (!hostNewDrawing(a))
             failAt(action.line, std::string("a drawing named ") + a + " is already open", kExitScriptError);
     } else if (verb == "close") {
-        if (!hostCloseDrawing())
+        // A drawing a running command works in stays; the host has said so on the command line.
+        if (!hostCloseDrawing() && !hostActiveDrawingName())
             failAt(action.line, "close: no drawing is open", kExitScriptError);
     } else if (verb == "activate") {
         if (!hostActivateDrawing(a))
