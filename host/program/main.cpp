@@ -1,9 +1,10 @@
 // The stand-in host program: loads modules into the host and runs session scripts, headless or
-// in the host's window; imports registration files.
+// in the host's window; imports and exports registration files.
 #include "gui_import.h"
 #include "gui_window.h"
 #include "host_control.h"
 #include "quoted_text.h"
+#include "reg_export.h"
 #include "session_script.h"
 
 #include <cstdio>
@@ -18,7 +19,8 @@ namespace {
 const char* const kUsage =
     "usage: vhost [--sandbox] [--timeout SECONDS] [--transcript FILE] --script FILE|-\n"
     "       vhost --gui [--sandbox] [--timeout SECONDS] [--transcript FILE] [--script FILE|-]\n"
-    "       vhost --import FILE\n";
+    "       vhost --import FILE\n"
+    "       vhost [--sandbox] --export FILE KEY\n";
 
 // A session's time limit; a day is more than any script needs, and its milliseconds fit Sleep.
 const unsigned long kMaxTimeoutSeconds = 86400;
@@ -53,15 +55,6 @@ bool parseTimeout(const char* text, DWORD* seconds)
     return true;
 }
 
-bool readAll(FILE* f, std::string& text)
-{
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        text.append(buf, n);
-    return !ferror(f);
-}
-
 // Headless with --transcript: standard output and the file both get the transcript.
 void scriptOutput(const char* text)
 {
@@ -73,17 +66,9 @@ void scriptOutput(const char* text)
 
 bool readScript(const char* script, std::string& name, std::vector<ScriptAction>& actions)
 {
-    std::string text;
-    name = strcmp(script, "-") == 0 ? "-" : script;
-    FILE* f = name == "-" ? stdin : fopen(script, "rb");
-    if (!f || !readAll(f, text)) {
-        fprintf(stderr, "vhost: cannot read the script %s\n", escapedControls(script).c_str());
-        return false;
-    }
-    if (f != stdin)
-        fclose(f);
+    name = script;
     std::string error;
-    if (!parseSessionScript(name, text, actions, error)) {
+    if (!readSessionScript(name, actions, error)) {
         fprintf(stderr, "%s\n", error.c_str());
         return false;
     }
@@ -98,7 +83,26 @@ int importFile(const char* path)
         fprintf(stderr, "%s\n", error.c_str());
         return kExitImportError;
     }
+    for (const std::string& warning : result.warnings)
+        fprintf(stderr, "%s\n", warning.c_str());
     printf("%s\n", describeImport(path, result).c_str());
+    return kExitOk;
+}
+
+int exportFile(const char* path, const char* key, bool sandbox)
+{
+    if (sandbox && !hostBeginRegistrySandbox()) {
+        fprintf(stderr, "vhost: cannot make the scratch registry\n");
+        return kExitModuleError;
+    }
+    std::string error;
+    bool exported = exportRegistryFile(path, key, error);
+    hostEndRegistrySandbox();
+    if (!exported) {
+        fprintf(stderr, "vhost: %s\n", escapedControls(error.c_str()).c_str());
+        return kExitImportError;
+    }
+    printf("Exported %s to %s.\n", key, path);
     return kExitOk;
 }
 
@@ -114,6 +118,8 @@ int main(int argc, char** argv)
     const char* script = 0;
     const char* transcriptPath = 0;
     const char* importPath = 0;
+    const char* exportPath = 0;
+    const char* exportKey = 0;
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "--sandbox") == 0) {
             sandbox = true;
@@ -132,6 +138,9 @@ int main(int argc, char** argv)
             transcriptPath = argv[++i];
         } else if (strcmp(argv[i], "--import") == 0 && i + 1 < argc) {
             importPath = argv[++i];
+        } else if (strcmp(argv[i], "--export") == 0 && i + 2 < argc) {
+            exportPath = argv[++i];
+            exportKey = argv[++i];
         } else {
             fprintf(stderr, "vhost: unknown argument \"%s\"\n%s", escapedControls(argv[i]).c_str(), kUsage);
             return kExitScriptError;
@@ -143,6 +152,13 @@ int main(int argc, char** argv)
             return kExitScriptError;
         }
         return importFile(importPath);
+    }
+    if (exportPath) {
+        if (argc != (sandbox ? 5 : 4)) {
+            fprintf(stderr, "vhost: --export writes a file and exits; it takes no other option but --sandbox\n%s", kUsage);
+            return kExitScriptError;
+        }
+        return exportFile(exportPath, exportKey, sandbox);
     }
     if (!script && !gui) {
         fputs(kUsage, stderr);
