@@ -75,6 +75,8 @@ CADHOST_API void hostReleaseModifiers();
 // ---- modules
 // Loads a module file; on failure writes a one-line reason to error and loads nothing.
 CADHOST_API bool hostLoadModule(const char* path, char* error, int errorSize);
+// Refused (the host says why on the command line) while the module is locked or one of its
+// commands is running.
 CADHOST_API bool hostUnloadModule(const char* path, char* error, int errorSize);
 CADHOST_API void hostUnloadAllModules();
 CADHOST_API int hostModuleCount();
@@ -85,6 +87,8 @@ CADHOST_API bool hostModuleInfo(const char* path, bool* unlocked, bool* mdiAware
 
 // ---- drawings
 CADHOST_API bool hostNewDrawing(const char* name);
+// Closes the active drawing; false when none is open, or (the host says so on the command line)
+// while a command started in it is running.
 CADHOST_API bool hostCloseDrawing();
 CADHOST_API bool hostActivateDrawing(const char* name);
 CADHOST_API int hostDrawingCount();

@@ -332,14 +332,16 @@ void runAction(const ScriptAction& action)
         if (!moduleAction(hostLoadModule, t[1], reason))
             failAt(action.line, "cannot load " + reason, kExitModuleError);
     } else if (verb == "unload") {
-        // A locked module stays; the host has said so on the command line.
+        // A locked module, or one whose command is running, stays; the host has said so on the
+        // command line.
         if (!moduleAction(hostUnloadModule, t[1], reason) && !hostModuleInfo(a, 0, 0))
             failAt(action.line, "cannot unload " + reason, kExitScriptError);
     } else if (verb == "new") {
         if (!hostNewDrawing(a))
             failAt(action.line, "a drawing named " + shownText(t[1]) + " is already open", kExitScriptError);
     } else if (verb == "close") {
-        if (!hostCloseDrawing())
+        // A drawing a running command works in stays; the host has said so on the command line.
+        if (!hostCloseDrawing() && !hostActiveDrawingName())
             failAt(action.line, "close: no drawing is open", kExitScriptError);
     } else if (verb == "activate") {
         if (!hostActivateDrawing(a))
