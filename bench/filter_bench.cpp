@@ -1,6 +1,7 @@
 // Measures the per-message cost of Vorel's keyboard filter, loaded into the stand-in host, beside
-// an empty filter, the floor (only the calls the filter must make) and TranslateAcceleratorA with
-// an 80-entry table; then, once, the module's load time and HOOK's refill.
+// an empty filter and the floor (only the calls the filter must make), both in a module loaded as
+// Vorel is, and TranslateAcceleratorA with an 80-entry table; then one key really typed after an
+// idle gap; then, once, the module's load time and HOOK's refill.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -14,6 +15,10 @@ static const int kSlots = 80;
 static const int kRounds = 1001;
 static const double kRoundSeconds = 0.00002;
 static const int kLoadRounds = 7;
+// Typed keys: how many for each filter, and the pause before each, longer than the 50 ms for which
+// the system keeps a thread's answers about key states.
+static const int kTypedKeys = 25;
+static const DWORD kTypingGapMs = 80;
 
 static double secondsPerTick;
 static double secondsPerCycle;
@@ -73,10 +78,12 @@ static int readBindings()
         char name[80], data[80];
         DWORD nameLength = sizeof name, dataSize = sizeof data, type;
         LONG result = RegEnumValueA(key, index, name, &nameLength, 0, &type, (BYTE*)data, &dataSize);
-        if (result == ERROR_NO_MORE_ITEMS)
+        if (result == ERROR_MORE_DATA)
+            continue;
+        // The end, or a key that can no longer be read (deleted, access lost): nothing more comes.
+        if (result != ERROR_SUCCESS)
             break;
-        if (result == ERROR_SUCCESS)
-            ++read;
+        ++read;
     }
     RegCloseKey(key);
     return read;
@@ -98,30 +105,10 @@ static bool eightiethIsF9()
 
 static HACCEL acceleratorTable;
 static AcedFilterWinMsgFn vorelFilter;
-// The command the case's chord is bound to, for the floor, which knows the answer without looking.
-static const char* floorCommand;
-
-static int emptyFilter(MSG*) { return 0; }
-
-// Exactly what a filter must do for the message, and nothing else: reject what is no key-down;
-// ask for the key's name and the two modifier states; for a bound chord rewrite the record and
-// send the command text to the active drawing.
-static int floorFilter(MSG* msg)
-{
-    if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)
-        return 0;
-    char name[60];
-    GetKeyNameTextA((LONG)msg->lParam, name, sizeof name);
-    GetAsyncKeyState(VK_MENU);
-    GetAsyncKeyState(VK_CONTROL);
-    if (floorCommand) {
-        msg->message = WM_CHAR;
-        msg->wParam = 8;
-        AcApDocManager* documents = acDocManagerPtr();
-        documents->sendStringToExecute(documents->mdiActiveDocument(), floorCommand, true, false, true);
-    }
-    return 0;
-}
+// From the baseline module: the empty filter, the floor, and what the floor is told it binds.
+static AcedFilterWinMsgFn emptyFilter;
+static AcedFilterWinMsgFn floorFilter;
+static void (*setFloorCommand)(const char* command);
 
 static int acceleratorFilter(MSG* msg)
 {
@@ -134,19 +121,24 @@ struct Variant {
     AcedFilterWinMsgFn filter;
 };
 
-// Vorel's filter is called through the pointer the module registered with the host.
+// Every filter is called through a pointer: Vorel's as the module registered it with the host, the
+// empty filter and the floor as the baseline module exports them. All are filled in once loaded.
 static Variant variants[] = {
     {"Vorel", 0},
-    {"empty", emptyFilter},
-    {"floor", floorFilter},
+    {"empty", 0},
+    {"floor", 0},
     {"accel80", acceleratorFilter},
 };
 static const int kVariants = sizeof variants / sizeof variants[0];
 
 // Seconds for calls messages through filter; the record is copied afresh for every call, as a
-// filter may rewrite it. Not inlined, so that every variant is a real call through a pointer.
+// filter may rewrite it. Not inlined, so that every variant is a real call through a pointer. One
+// call first, untimed: what ran before (the text the last batch queued) has left the caches to
+// other code, and the batch times the filter, not their refill.
 static __attribute__((noinline)) double timeCalls(AcedFilterWinMsgFn filter, const MSG& sample, long calls)
 {
+    MSG first = sample;
+    filter(&first);
     unsigned long long start = __rdtsc();
     for (long i = 0; i < calls; ++i) {
         MSG msg = sample;
@@ -193,7 +185,7 @@ static void enter(const Case& c)
 {
     if (c.holdControl)
         sendControl(false);
-    floorCommand = c.command;
+    setFloorCommand(c.command);
 }
 
 static void leave(const Case& c)
@@ -270,6 +262,94 @@ static void runRound(Case& c)
     leave(c);
 }
 
+// ---- one key typed as a person types: after a pause, taken from the queue
+
+// Seconds the filter takes for one F9 key-down really typed after kTypingGapMs without input and
+// taken from the queue as the host's loop takes it, or -1 when the key did not arrive or was not
+// rewritten as a bound key is.
+static double typedKey(AcedFilterWinMsgFn filter)
+{
+    Sleep(kTypingGapMs);
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = VK_F9;
+    in.ki.wScan = (WORD)MapVirtualKeyA(VK_F9, MAPVK_VK_TO_VSC);
+    SendInput(1, &in, sizeof in);
+    MSG msg;
+    double seconds = -1;
+    if (PeekMessageA(&msg, 0, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) {
+        unsigned long long start = __rdtsc();
+        filter(&msg);
+        unsigned long long cycles = __rdtsc() - start;
+        if (msg.message == WM_CHAR && msg.wParam == 8)
+            seconds = (double)cycles * secondsPerCycle;
+    }
+    in.ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(1, &in, sizeof in);
+    // The key-up, and the text the match queued.
+    hostPumpMessages();
+    return seconds;
+}
+
+static int compareSeconds(const void* a, const void* b)
+{
+    double x = *(const double*)a, y = *(const double*)b;
+    return x < y ? -1 : x > y;
+}
+
+// The median of kTypedKeys typed keys for each of Vorel's filter and the floor, taken in turn,
+// each first in every other pair; false if a key went wrong.
+static bool timeTypedKeys(double* vorel, double* floor)
+{
+    double times[2][kTypedKeys];
+    const AcedFilterWinMsgFn filters[2] = {vorelFilter, floorFilter};
+    setFloorCommand("ORTHO ");
+    for (int k = 0; k < kTypedKeys; ++k)
+        for (int turn = 0; turn < 2; ++turn) {
+            int f = (turn + k) % 2;
+            times[f][k] = typedKey(filters[f]);
+            if (times[f][k] < 0)
+                return false;
+        }
+    qsort(times[0], kTypedKeys, sizeof(double), compareSeconds);
+    qsort(times[1], kTypedKeys, sizeof(double), compareSeconds);
+    *vorel = times[0][kTypedKeys / 2];
+    *floor = times[1][kTypedKeys / 2];
+    return true;
+}
+
+// ---- the window the keys go to
+
+// The benchmark's own window, on a desktop of its own as a headless host's is, in place of the
+// host's window. That one comes with a hook on every message sent to the thread (it watches for
+// modal loops, which the benchmark never enters), which the accelerator table's WM_COMMAND on a
+// match would pay for inside its timing. So no timing here includes a hook.
+static HWND createKeyWindow()
+{
+    char name[64];
+    snprintf(name, sizeof name, "filter-bench-%lu", GetCurrentProcessId());
+    HDESK desktop = CreateDesktopA(name, 0, 0, 0, GENERIC_ALL, 0);
+    if (!desktop || !SetThreadDesktop(desktop))
+        return 0;
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(0);
+    wc.lpszClassName = "VorelFilterBench";
+    if (!RegisterClassA(&wc))
+        return 0;
+    HWND window = CreateWindowA(wc.lpszClassName, "filter_bench", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                                400, 300, 0, 0, wc.hInstance, 0);
+    if (!window)
+        return 0;
+    // Without a display the window still has to be the foreground one: keyboard input goes there.
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+    SetForegroundWindow(window);
+    SetActiveWindow(window);
+    SetFocus(window);
+    hostPumpMessages();
+    return window;
+}
+
 // ---- loading
 
 static void fullPathBeside(const char* file, char* path, int size)
@@ -307,7 +387,7 @@ int main()
     secondsPerTick = 1.0 / frequency.QuadPart;
     calibrateCycles();
 
-    HWND window = hostCreateMainWindow(false);
+    HWND window = createKeyWindow();
     if (!window || !hostBeginRegistrySandbox()) {
         fprintf(stderr, "filter_bench: cannot set up the host\n");
         return 1;
@@ -324,19 +404,30 @@ int main()
     // the text runs between the timed batches.
     hostSetOutput(discardOutput);
     hostNewDrawing("bench");
-    char vorelPath[MAX_PATH], emptyPath[MAX_PATH];
+    char vorelPath[MAX_PATH], emptyPath[MAX_PATH], baselinePath[MAX_PATH];
     fullPathBeside("Vorel.arx", vorelPath, sizeof vorelPath);
-    fullPathBeside("empty_module.arx", emptyPath, sizeof emptyPath);
-    if (!load(vorelPath))
+    fullPathBeside("..\\fixtures\\empty_module.arx", emptyPath, sizeof emptyPath);
+    fullPathBeside("..\\fixtures\\baseline_filters.arx", baselinePath, sizeof baselinePath);
+    if (!load(vorelPath) || !load(baselinePath))
         return 1;
     if (hostFilterCount() != 1) {
         fprintf(stderr, "filter_bench: Vorel registered no filter\n");
+        return 1;
+    }
+    HMODULE baseline = GetModuleHandleA(baselinePath);
+    emptyFilter = (AcedFilterWinMsgFn)(void*)GetProcAddress(baseline, "emptyFilter");
+    floorFilter = (AcedFilterWinMsgFn)(void*)GetProcAddress(baseline, "floorFilter");
+    setFloorCommand = (void (*)(const char*))(void*)GetProcAddress(baseline, "setFloorCommand");
+    if (!emptyFilter || !floorFilter || !setFloorCommand) {
+        fprintf(stderr, "filter_bench: baseline_filters.arx lacks its filters\n");
         return 1;
     }
     hostReleaseModifiers();
     hostPumpMessages();
     vorelFilter = hostFilterAt(0);
     variants[0].filter = vorelFilter;
+    variants[1].filter = emptyFilter;
+    variants[2].filter = floorFilter;
 
     MSG mouseMove = {};
     mouseMove.hwnd = window;
@@ -374,6 +465,16 @@ int main()
             printf(" %10.1f", c.best[v] * 1e9);
         printf(" %12.3f %12.3f %12.3f\n", c.best[0] / c.best[1], c.best[0] / c.best[2], c.best[0] / c.best[3]);
     }
+
+    double typedVorel, typedFloor;
+    if (!timeTypedKeys(&typedVorel, &typedFloor)) {
+        fprintf(stderr, "filter_bench: a typed F9 did not arrive or was not taken as bound\n");
+        return 1;
+    }
+    printf("\nF9 typed after %lu ms without input, taken from the queue, median of %d: Vorel %.0f ns, floor %.0f "
+           "ns\n",
+           kTypingGapMs, kTypedKeys, typedVorel * 1e9, typedFloor * 1e9);
+    unload(baselinePath);
 
     // Once: loading the module beside an empty module that is given the same registry reads, and
     // HOOK refilling the table after UNHOOK; the fastest of a few rounds, taken in turn.
@@ -419,13 +520,16 @@ int main()
     printf("RATIO F9/floor %.3f\n", f9.best[0] / f9.best[2]);
     printf("RATIO A/floor %.3f\n", a.best[0] / a.best[2]);
     printf("RATIO CTRL+L/floor %.3f\n", ctrlL.best[0] / ctrlL.best[2]);
-    printf("RATIO F1/accelerator %.3f\n", f1.best[0] / f1.best[3]);
-    printf("RATIO CTRL+L/accelerator %.3f\n", ctrlL.best[0] / ctrlL.best[3]);
+    printf("INFO F1/accelerator %.3f\n", f1.best[0] / f1.best[3]);
+    printf("INFO CTRL+L/accelerator %.3f\n", ctrlL.best[0] / ctrlL.best[3]);
+    printf("INFO typed-F9/Vorel-ns %.0f\n", typedVorel * 1e9);
+    printf("INFO typed-F9/floor-ns %.0f\n", typedFloor * 1e9);
+    printf("INFO typed-F9/floor %.3f\n", typedVorel / typedFloor);
 
     DestroyAcceleratorTable(acceleratorTable);
     hostUnloadAllModules();
     hostReleaseModifiers();
     hostEndRegistrySandbox();
-    hostDestroyMainWindow();
+    DestroyWindow(window);
     return 0;
 }

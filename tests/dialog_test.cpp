@@ -258,4 +258,108 @@ TEST_F(HookdefTest, ControlsStandWhereTheTemplateUnitsPutThemForTheDialogsFont)
         ADD_FAILURE() << m;
 }
 
+// ---- capturing chords made with either hand's Ctrl and Alt
+
+struct CaptureCase {
+    std::vector<UINT> held;  // in the order they go down
+    UINT virtualKey;
+    const char* chord;
+};
+
+// The right Alt key is what AltGr layouts send, with the left Ctrl.
+const CaptureCase captureCases[] = {
+    {{VK_RMENU}, 'A', "ALT+A"},
+    {{VK_RCONTROL}, 'A', "CTRL+A"},
+    {{VK_LCONTROL, VK_RMENU}, 'Q', "CTRL+ALT+Q"},
+    {{VK_RCONTROL, VK_RMENU}, VK_F5, "CTRL+ALT+F5"},
+    {{VK_RMENU}, VK_F9, "ALT+F9"},
+    {{VK_RCONTROL, VK_LMENU}, 'Z', "CTRL+ALT+Z"},
+};
+const size_t kCaptureCases = sizeof captureCases / sizeof captureCases[0];
+const UINT handKeys[] = {VK_LCONTROL, VK_RCONTROL, VK_LMENU, VK_RMENU};
+
+INPUT keyEvent(UINT virtualKey, bool up)
+{
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = (WORD)virtualKey;
+    in.ki.wScan = (WORD)MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC);
+    in.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) |
+                    (virtualKey == VK_RCONTROL || virtualKey == VK_RMENU ? KEYEVENTF_EXTENDEDKEY : 0);
+    return in;
+}
+
+// The held keys down, the key down and up, the held keys up.
+std::vector<INPUT> pressEvents(const CaptureCase& c)
+{
+    std::vector<INPUT> events;
+    for (UINT k : c.held)
+        events.push_back(keyEvent(k, false));
+    events.push_back(keyEvent(c.virtualKey, false));
+    events.push_back(keyEvent(c.virtualKey, true));
+    for (size_t k = c.held.size(); k-- > 0;)
+        events.push_back(keyEvent(c.held[k], true));
+    return events;
+}
+
+struct CaptureRun {
+    size_t next = 0;  // the case under way
+    size_t step = 0;  // within it: Next key, then one key event a turn, then reading the edits
+    bool closed = false;
+    std::string keyShown[kCaptureCases], commandShown[kCaptureCases];
+};
+CaptureRun capture;
+
+std::string itemText(HWND dialog, int id)
+{
+    char text[64] = "";
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+// One thing a turn of the open dialog's idle time, so that each key event is handled, with the
+// modifier state it leaves, before the next is sent.
+bool captureInDialog(HWND dialog)
+{
+    if (capture.closed)
+        return false;
+    if (capture.next == kCaptureCases) {
+        capture.closed = true;
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return true;
+    }
+    const CaptureCase& c = captureCases[capture.next];
+    std::vector<INPUT> events = pressEvents(c);
+    size_t step = capture.step++;
+    if (step == 0) {
+        SendMessageA(GetDlgItem(dialog, IDC_NEXT_KEY), BM_CLICK, 0, 0);
+    } else if (step <= events.size()) {
+        SendInput(1, &events[step - 1], sizeof(INPUT));
+    } else {
+        capture.keyShown[capture.next] = itemText(dialog, IDC_KEY);
+        capture.commandShown[capture.next] = itemText(dialog, IDC_COMMAND);
+        ++capture.next;
+        capture.step = 0;
+    }
+    return true;
+}
+
+TEST_F(HookdefTest, EitherHandsCtrlAndAltAreCaptured)
+{
+    capture = CaptureRun();
+    hostSetIdleHandler(captureInDialog);
+    hostTypeText("HOOKDEF\r");
+    for (UINT k : handKeys)
+        if (GetAsyncKeyState(k) < 0) {
+            INPUT up = keyEvent(k, true);
+            SendInput(1, &up, sizeof up);
+        }
+    hostPumpMessages();
+    EXPECT_TRUE(capture.closed) << "the dialog did not run through every case";
+    for (size_t i = 0; i < kCaptureCases; ++i) {
+        EXPECT_EQ(captureCases[i].chord, capture.keyShown[i]) << "case " << i;
+        EXPECT_EQ("", capture.commandShown[i]) << "case " << i << ": the key reached the command edit";
+    }
+}
+
 }  // namespace

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <psapi.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,8 +35,12 @@ std::string listKey(const std::string& path)
     for (DWORD i = 0;; ++i) {
         char name[256], data[256];
         DWORD nameLength = sizeof name, size = sizeof data, type;
-        if (RegEnumValueA(key, i, name, &nameLength, 0, &type, (BYTE*)data, &size) != ERROR_SUCCESS)
+        LONG code = RegEnumValueA(key, i, name, &nameLength, 0, &type, (BYTE*)data, &size);
+        if (code != ERROR_SUCCESS) {
+            if (code != ERROR_NO_MORE_ITEMS)
+                out += "(error " + std::to_string(code) + ")";
             break;
+        }
         std::string value(data, size);
         if (type != REG_SZ) {
             value = std::to_string(type) + ":";
@@ -154,6 +160,223 @@ TEST_F(ImportTest, AWrongFileWritesNothing)
     }
 }
 
+const std::string kKey = "[HKEY_LOCAL_MACHINE\\Software\\VorelImportTest]\n";
+
+std::string repeated(const std::string& unit, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += unit;
+    return out;
+}
+
+// A wrong file gives every wrong line, and the warnings among them, in line order; past 100, one
+// line more says how many were left out. A file that is imported gives its warnings the same way.
+TEST_F(ImportTest, EveryWrongLineListed)
+{
+    struct Case {
+        std::string text;
+        bool imported;
+        std::vector<std::string> lines;  // the error's lines, or the warnings of an imported file
+    };
+    std::vector<std::string> hundredErrors, hundredWarnings, mixed;
+    for (int i = 0; i < 100; ++i) {
+        hundredErrors.push_back("f.reg:" + std::to_string(i + 3) + ": expected [KEY], \"NAME\"=... or @=...");
+        hundredWarnings.push_back("f.reg:" + std::to_string(i + 3) +
+                                  ": warning: unknown escape \\t: the backslash is dropped, as regedit drops it");
+        mixed.push_back(i % 2 ? "f.reg:" + std::to_string(i + 3) + ": expected [KEY], \"NAME\"=... or @=..."
+                              : hundredWarnings[i]);
+    }
+    std::vector<std::string> moreErrors = hundredErrors, moreWarnings = hundredWarnings, moreMixed = mixed;
+    moreErrors.push_back("f.reg: 50 more errors not listed");
+    moreWarnings.push_back("f.reg: 1 more warning not listed");
+    moreMixed.push_back("f.reg: 1 more error and 2 more warnings not listed");
+    const Case cases[] = {
+        // 0: three typos, three lines
+        {"REGEDIT4\n" + kKey + "\"a\"=dword:x\n\"b\"=\"1\"\n\"c\"=\"2\" junk\nd=\"3\"\n", false,
+         {"f.reg:3: dword: takes 1 to 8 hex digits", "f.reg:5: text after the closing quote",
+          "f.reg:6: expected [KEY], \"NAME\"=... or @=..."}},
+        // 1-2: exactly 100 wrong lines, and 150
+        {"REGEDIT4\n" + kKey + repeated("junk\n", 100), false, hundredErrors},
+        {"REGEDIT4\n" + kKey + repeated("junk\n", 150), false, moreErrors},
+        // 3: warnings and errors counted together
+        {"REGEDIT4\n" + kKey + repeated("\"w\"=\"\\t\"\njunk\n", 51) + "\"w\"=\"\\t\"\n", false, moreMixed},
+        // 4-5: an imported file's warnings: 100, and 101
+        {"REGEDIT4\n" + kKey + repeated("\"w\"=\"\\t\"\n", 100), true, hundredWarnings},
+        {"REGEDIT4\n" + kKey + repeated("\"w\"=\"\\t\"\n", 101), true, moreWarnings},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        SCOPED_TRACE("case " + std::to_string(i));
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, kBase);
+        RegistryImport result;
+        std::string error;
+        EXPECT_EQ(cases[i].imported, importRegistryText("f.reg", cases[i].text, &result, error)) << "case " << i;
+        std::string expected;
+        for (const std::string& line : cases[i].lines)
+            expected += (expected.empty() ? "" : "\n") + line;
+        std::string got = error;
+        if (cases[i].imported) {
+            got.clear();
+            for (const std::string& line : result.warnings)
+                got += (got.empty() ? "" : "\n") + line;
+        }
+        EXPECT_EQ(expected, got) << "case " << i;
+        EXPECT_EQ(cases[i].imported ? "w=t;" : "(no key)", listKey(kBase)) << "case " << i;
+    }
+}
+
+// A stream served on a named pipe: head, then unit again and again up to size bytes in all (for
+// ever when size is 0), then the pipe closed. The writer stops when the reader goes.
+class PipeStream {
+public:
+    PipeStream(const std::string& head, const std::string& unit, unsigned long long size)
+        : head_(head), unit_(unit), size_(size)
+    {
+        static int count = 0;
+        name_ = "\\\\.\\pipe\\vorel-import-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+                std::to_string(++count);
+        pipe_ = CreateNamedPipeA(name_.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 1 << 16, 0, 0, 0);
+        if (pipe_ != INVALID_HANDLE_VALUE)
+            thread_ = CreateThread(0, 0, serve, this, 0, 0);
+    }
+    ~PipeStream()
+    {
+        if (thread_) {
+            EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread_, 60000)) << "the pipe's writer did not end";
+            CloseHandle(thread_);
+        }
+    }
+    bool ready() const { return thread_ != 0; }
+    const std::string& name() const { return name_; }
+
+private:
+    static DWORD WINAPI serve(void* arg)
+    {
+        PipeStream* self = (PipeStream*)arg;
+        if (ConnectNamedPipe(self->pipe_, 0) || GetLastError() == ERROR_PIPE_CONNECTED)
+            self->write();
+        CloseHandle(self->pipe_);
+        return 0;
+    }
+    void write()
+    {
+        std::string chunk = head_;
+        unsigned long long sent = 0;
+        for (;;) {
+            while (!unit_.empty() && chunk.size() < (1 << 16))
+                chunk += unit_;
+            size_t n = size_ ? (size_t)std::min<unsigned long long>(chunk.size(), size_ - sent) : chunk.size();
+            DWORD written;
+            if (!n || !WriteFile(pipe_, chunk.data(), (DWORD)n, &written, 0))
+                break;  // all sent, or the reader has gone
+            sent += written;
+            chunk.erase(0, written);
+        }
+        FlushFileBuffers(pipe_);
+    }
+
+    std::string head_, unit_;
+    unsigned long long size_;
+    std::string name_;
+    HANDLE pipe_, thread_ = 0;
+};
+
+// The limits of what is read, on streams no file in the tree holds: a .reg file of at most 64 MB,
+// a line no longer than a registry value needs; each refusal one line naming the limit and where.
+TEST_F(ImportTest, LimitsOfWhatIsRead)
+{
+    const unsigned long long mb64 = 64ull << 20;
+    const std::string head = "REGEDIT4\n" + kKey + "\"a\"=\"1\"\n";  // 3 lines
+    std::string head16 = "\xFF\xFE";
+    for (char c : std::string("Windows Registry Editor Version 5.00\n"))
+        head16 += std::string(1, c) + '\0';
+    const std::string longLine = std::string(3178558, ';');
+    const char* const kTooBig = ": the file goes on past 67108864 bytes (64 MB), the most a .reg file may hold";
+    const char* const kTooLong = ": a line of more than 3178558 characters, longer than any a registry value needs (a "
+                                 "name of 16383 characters and 1 MB of data in hex)";
+    struct Case {
+        std::string head, unit;
+        unsigned long long size;  // 0: for ever
+        const char* error;        // after NAME:LINE; null: imported
+        int line;
+    };
+    const Case cases[] = {
+        // 0-1: 64 MB, imported; a byte more, refused at the line that goes past it
+        {head, std::string(63, ';') + "\n", mb64, 0, 0},
+        {head, std::string(63, ';') + "\n", mb64 + 1, kTooBig, 4 + (int)((mb64 - head.size()) / 64)},
+        // 2: CR LF lines for ever; the byte past the limit is the LF of a CR LF, in the line that pair ends
+        {head + ";\n", ";\r\n", 0, kTooBig, 5 + (int)((mb64 - head.size() - 2) / 3)},
+        // 3: the same in UTF-16 (characters of two bytes)
+        {head16, std::string(";\0\r\0\n\0", 6), 0, kTooBig, 2 + (int)((mb64 - head16.size()) / 6)},
+        // 4-6: the longest line, one character more, and a line that never ends
+        {head + longLine + "\n", "", head.size() + longLine.size() + 1, 0, 0},
+        {head + longLine + ";\n", "", head.size() + longLine.size() + 2, kTooLong, 4},
+        {head + "\"b\"=\"", "x", 0, kTooLong, 4},
+        // 7: a NUL ends the reading at once, as it ends regedit's
+        {head, std::string(1, '\0'), 0, ": a NUL character (regedit stops reading there)", 4},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        SCOPED_TRACE("case " + std::to_string(i));
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, kBase);
+        const Case& c = cases[i];
+        PipeStream stream(c.head, c.unit, c.size);
+        ASSERT_TRUE(stream.ready()) << "case " << i;
+        RegistryImport result;
+        std::string error;
+        bool imported = importRegistryFile(stream.name().c_str(), &result, error);
+        if (!c.error) {
+            EXPECT_TRUE(imported) << "case " << i << ": " << error;
+            EXPECT_EQ("a=1;", listKey(kBase)) << "case " << i;
+        } else {
+            EXPECT_FALSE(imported) << "case " << i;
+            EXPECT_EQ(stream.name() + ":" + std::to_string(c.line) + c.error, error) << "case " << i;
+            EXPECT_EQ("(no key)", listKey(kBase)) << "case " << i;
+        }
+    }
+    // The device that never ends, as a path
+    RegistryImport result;
+    std::string error;
+    EXPECT_FALSE(importRegistryFile("Z:\\dev\\zero", &result, error));
+    EXPECT_EQ("Z:\\dev\\zero:1: a NUL character (regedit stops reading there)", error);
+}
+
+// Reading a 64 MB file of short lines takes little more memory than the file: none of it is
+// kept line by line.
+TEST_F(ImportTest, MemoryOfA64MBFile)
+{
+    PROCESS_MEMORY_COUNTERS before = {}, after = {};
+    ASSERT_TRUE(K32GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof before));
+    PipeStream stream("REGEDIT4\n" + kKey + "\"a\"=\"1\"\n", std::string(15, ';') + "\n", 64ull << 20);
+    ASSERT_TRUE(stream.ready());
+    RegistryImport result;
+    std::string error;
+    ASSERT_TRUE(importRegistryFile(stream.name().c_str(), &result, error)) << error;
+    ASSERT_TRUE(K32GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof after));
+    size_t taken = after.PeakWorkingSetSize - before.WorkingSetSize;
+    EXPECT_LT(taken, (size_t)2 * (64 << 20)) << "the import's peak took " << (taken >> 20) << " MB for a 64 MB file";
+}
+
+// A file that cannot be read says why, in the system's words.
+TEST_F(ImportTest, UnreadableFiles)
+{
+    char dir[MAX_PATH];
+    ASSERT_TRUE(GetTempPathA(sizeof dir, dir));
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {std::string(dir) + "no-such-file.reg", "error 2: File not found"},
+        {std::string(dir) + "no-such-folder\\x.reg", "error 3: Path not found"},
+        {std::string(dir), "error 5: Access denied"},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        RegistryImport result;
+        std::string error;
+        EXPECT_FALSE(importRegistryFile(cases[i].path.c_str(), &result, error)) << "case " << i;
+        EXPECT_EQ(cases[i].path + ": cannot be read (" + cases[i].reason + ")", error) << "case " << i;
+    }
+}
+
 TEST_F(ImportTest, TheSampleBindingsFile)
 {
     char exe[MAX_PATH];
@@ -167,7 +390,7 @@ TEST_F(ImportTest, TheSampleBindingsFile)
               listKey("Software\\Quintan\\Vorel2000"));
     EXPECT_EQ("", listKey("Software\\Quintan\\Vorel"));
     EXPECT_FALSE(importRegistryFile((dir + "no-such-file.reg").c_str(), &result, error));
-    EXPECT_EQ(dir + "no-such-file.reg: cannot be read", error);
+    EXPECT_EQ(dir + "no-such-file.reg: cannot be read (error 2: File not found)", error);
 }
 
 }  // namespace

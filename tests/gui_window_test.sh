@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # The host's window as a person uses it: Xvfb on a display of its own, a private copy of the X11
 # prefix with its own wineserver, and xdotool for real keys and clicks. Imports the sample
-# bindings and loads Vorel through the menu and its file dialogs, types commands, presses bound
-# keys (also releasing Alt before the key), opens the menu with Alt and F10, binds F1 in the Assign
-# keys dialog, runs a selection set and a pick with the mouse, exits from the menu; then checks
-# that bindings imported without the sandbox are there for the next window. Compares the
-# transcript with the expected one and saves screenshots in BUILD/screenshots.
+# bindings, exports them and loads Vorel through the menu and its file dialogs, types commands,
+# presses bound keys (also releasing Alt before the key), opens the menu with Alt and F10, binds F1
+# in the Assign keys dialog, runs a selection set and a pick with the mouse, exits from the menu;
+# then checks that bindings imported without the sandbox are there for the next window. Compares
+# the transcript with the expected one and saves screenshots in BUILD/screenshots.
 set -u
 host=$1 build=$2
-bin=$(dirname "$host")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 for tool in Xvfb xdotool import; do
   command -v $tool >/dev/null || { echo "$tool is not installed"; exit 1; }
@@ -102,6 +101,15 @@ xdotool key Return
 wait_gone "Import bindings"
 expect "Imported $(windows_path "$here/examples/bindings.reg"): 2 keys, 6 string values."
 wait_focus "Vorel stand-in host"
+# File > Export bindings...: its save dialog offers bindings.reg, replaced here by a path of ours
+keys alt f e
+wait_focus "Export bindings"
+xdotool key End shift+Home
+xdotool type --delay 20 "$(windows_path "$work/exported.reg")"
+xdotool key Return
+wait_gone "Export bindings"
+expect "Exported HKEY_LOCAL_MACHINE\Software\Quintan to $(windows_path "$work/exported.reg")."
+wait_focus "Vorel stand-in host"
 keys alt m l
 wait_focus "Load module"
 xdotool type --delay 20 Vorel.arx
@@ -186,11 +194,11 @@ expect "snapmode = 0"
 # Drawing > Close
 keys alt m l
 wait_focus "Load module"
-xdotool type --delay 20 fixture_old_api.arx
+xdotool type --delay 20 "$(windows_path "$build/fixtures/fixture_old_api.arx")"
 xdotool key Return
 wait_gone "Load module"
 wait_focus "Vorel stand-in host"
-expect "Cannot load $(windows_path "$bin/fixture_old_api.arx"): reports API version"
+expect "Cannot load $(windows_path "$build/fixtures/fixture_old_api.arx"): reports API version"
 keys alt m u 1
 expect "Vorel.arx unloaded."
 keys alt d c
@@ -208,6 +216,7 @@ cat >"$work/expected" <<EOF
 Command: snap
 snapmode = 1
 Imported $(windows_path "$here/examples/bindings.reg"): 2 keys, 6 string values.
+Exported HKEY_LOCAL_MACHINE\Software\Quintan to $(windows_path "$work/exported.reg").
 Loading Vorel... done
 Pelrin context reactor added.
 Vorel.arx loaded.
@@ -235,7 +244,7 @@ Command: ORTHO
 orthomode = 0
 Command: snap
 snapmode = 0
-Cannot load $(windows_path "$bin/fixture_old_api.arx"): reports API version 14; this host takes version 15
+Cannot load $(windows_path "$build/fixtures/fixture_old_api.arx"): reports API version 14; this host takes version 15
 Pelrin context reactor removed.
 Pelrin context reactor removed.
 Unloading Vorel... done
@@ -243,6 +252,12 @@ Vorel.arx unloaded.
 Drawing1 closed.
 EOF
 diff -u "$work/expected" "$transcript" || fail "the transcript differs"
+# The export holds the loader's and the editor's keys as the sample file gave them, as regedit writes them.
+printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' '[HKEY_LOCAL_MACHINE\Software\Quintan]' '' \
+  '[HKEY_LOCAL_MACHINE\Software\Quintan\Vorel]' '' '[HKEY_LOCAL_MACHINE\Software\Quintan\Vorel2000]' \
+  '"ALT+P"="PICK "' '"ALT+S"="SELECT "' '"CTRL+ALT+U"="UNHOOK "' '"CTRL+L"="SNAP "' '"F2"="ORTHO "' \
+  '"F3"="HOOKDEF "' '' | iconv -f UTF-8 -t UTF-16LE | { printf '\377\376'; cat; } >"$work/expected.reg"
+cmp -s "$work/expected.reg" "$work/exported.reg" || fail "File > Export bindings... wrote $(od -c "$work/exported.reg" | head -20)"
 
 # --- without the sandbox: --import writes the prefix's registry, and the next window has the
 # bindings

@@ -96,3 +96,34 @@ TEST(HostObjects, VariablesAreShortsPerDrawingAndListsAreCounted)
     EXPECT_FALSE(hostCloseDrawing());
     EXPECT_EQ(acedGetVar("snapmode", &rb), RTERROR);
 }
+
+// A module may keep a drawing it was handed past that drawing's closing (across its dialog, in
+// which the session goes on): text sent to it then is refused, and the drawings left keep their
+// state.
+TEST(HostDrawings, TextSentToAClosedDrawingIsRefused)
+{
+    AcApDocManager* manager = acDocManagerPtr();
+    ASSERT_TRUE(hostNewDrawing("Gone"));
+    AcApDocument* gone = manager->mdiActiveDocument();
+    ASSERT_TRUE(hostNewDrawing("Kept"));
+    AcApDocument* kept = manager->mdiActiveDocument();
+    ASSERT_TRUE(hostActivateDrawing("Gone"));
+    ASSERT_TRUE(hostCloseDrawing());
+    ASSERT_STREQ(hostActiveDrawingName(), "Kept");
+
+    EXPECT_EQ(manager->sendStringToExecute(gone, "SNAP "), Acad::eInvalidInput);
+    EXPECT_EQ(manager->sendStringToExecute(nullptr, "SNAP "), Acad::eInvalidInput);
+    hostPumpMessages();
+    EXPECT_EQ(manager->mdiActiveDocument(), kept);
+    EXPECT_EQ(manager->curDocument(), kept);
+    int snap = -1;
+    EXPECT_TRUE(hostGetVar("snapmode", &snap));
+    EXPECT_EQ(snap, 0);
+
+    // The drawing that is open still takes text.
+    EXPECT_EQ(manager->sendStringToExecute(kept, "SNAP "), Acad::eOk);
+    hostPumpMessages();
+    EXPECT_TRUE(hostGetVar("snapmode", &snap));
+    EXPECT_EQ(snap, 1);
+    EXPECT_TRUE(hostCloseDrawing());
+}

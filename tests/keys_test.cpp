@@ -87,6 +87,17 @@ std::vector<Value> fillers(int count)
     return values;
 }
 
+// The compiled-in table's entries as KEY=command.
+std::vector<std::string> tableRows()
+{
+    std::vector<std::string> rows;
+    for (int i = 0; i < assignmentTable.count; ++i)
+        rows.push_back(std::string(assignmentTable.entries[i].key) + "=" + assignmentTable.entries[i].command);
+    return rows;
+}
+
+typedef std::vector<std::string> Rows;
+
 class VorelTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(hostCreateMainWindow(false)); }
@@ -236,6 +247,71 @@ TEST_F(VorelTest, KeyPressesFormChordsByTheirNames)
     }
 }
 
+// A key event as the keyboard sends it, then the host's turn: the right-hand Ctrl and Alt keys
+// are extended keys.
+void sendKeyEvent(UINT virtualKey, bool up)
+{
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = (WORD)virtualKey;
+    in.ki.wScan = (WORD)MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC);
+    in.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) |
+                    (virtualKey == VK_RCONTROL || virtualKey == VK_RMENU ? KEYEVENTF_EXTENDEDKEY : 0);
+    SendInput(1, &in, sizeof in);
+    hostPumpMessages();
+}
+
+// Lets go of the keys it was given that are still down, however the test ends.
+struct KeysLetGo {
+    std::vector<UINT> keys;
+    ~KeysLetGo()
+    {
+        for (UINT k : keys)
+            if (GetAsyncKeyState(k) < 0)
+                sendKeyEvent(k, true);
+    }
+};
+
+struct HandCase {
+    std::vector<UINT> held;  // in the order they go down
+    UINT virtualKey;
+    const char* runs;
+};
+
+TEST_F(VorelTest, RightHandCtrlAndAltFormTheSameChords)
+{
+    // The right Alt key is what AltGr layouts send, with the left Ctrl: each side is Ctrl or Alt.
+    start({text("CTRL+A", "ctrlA "), text("ALT+A", "altA "), text("CTRL+ALT+A", "ctrlAltA "),
+           text("ALT+F9", "altF9 "), text("CTRL+F9", "ctrlF9 "), text("CTRL+ALT+F2", "ctrlAltF2 ")});
+    const HandCase cases[] = {
+        {{VK_RMENU}, 'A', "altA"},
+        {{VK_RCONTROL}, 'A', "ctrlA"},
+        {{VK_RMENU}, VK_F9, "altF9"},
+        {{VK_RCONTROL}, VK_F9, "ctrlF9"},
+        {{VK_RCONTROL, VK_RMENU}, 'A', "ctrlAltA"},
+        {{VK_LCONTROL, VK_RMENU}, VK_F2, "ctrlAltF2"},
+        {{VK_RCONTROL, VK_LMENU}, 'A', "ctrlAltA"},
+        {{VK_LMENU}, 'A', "altA"},
+        {{VK_LCONTROL}, 'A', "ctrlA"},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const HandCase& c = cases[i];
+        KeysLetGo letGo{c.held};
+        std::string output = during([&] {
+            for (UINT k : c.held)
+                sendKeyEvent(k, false);
+            sendKeyEvent(c.virtualKey, false);
+            sendKeyEvent(c.virtualKey, true);
+            for (size_t k = c.held.size(); k-- > 0;)
+                sendKeyEvent(c.held[k], true);
+        });
+        EXPECT_EQ(unknown(c.runs), output) << "case " << i << ": " << c.runs;
+        EXPECT_STREQ("", hostPendingInput()) << "case " << i << ": " << c.runs;
+        while (*hostPendingInput())
+            hostTypeChar('\b');
+    }
+}
+
 // ---- the filter on window-message records
 
 struct RecordCase {
@@ -305,10 +381,10 @@ TEST_F(VorelTest, BoundKeyReachesTheHostAsOneBackspace)
     EXPECT_STREQ("", hostPendingInput());
 }
 
-TEST_F(VorelTest, EveryMatchingEntryIsSent)
+TEST_F(VorelTest, ANameTheRegistryGivesTwiceIsBoundOnce)
 {
     // The registry gives a name in the system's 8-bit code page, so a full-width "F1" stored
-    // beside the ordinary one is read as a second "F1". Both bindings run, in table order.
+    // beside the ordinary one is read as a second "F1". The first binding stays and runs once.
     writeValues(loaderKey, {text("F1", "ORTHO ")});
     HKEY key;
     ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, loaderKey, 0, KEY_ALL_ACCESS, &key));
@@ -320,8 +396,10 @@ TEST_F(VorelTest, EveryMatchingEntryIsSent)
     RegCloseKey(key);
     if (result != ERROR_SUCCESS || strcmp(name, "F1") != 0)
         GTEST_SKIP() << "this system does not read the full-width name as F1";
+    loadAssignments();
+    EXPECT_EQ(Rows{"F1=ORTHO "}, tableRows());
     start({});
-    EXPECT_EQ("Command: ORTHO\northomode = 1\nCommand: SNAP\nsnapmode = 1\n", press("F1"));
+    EXPECT_EQ("Command: ORTHO\northomode = 1\n", press("F1"));
     MSG msg = {};
     msg.message = WM_KEYDOWN;
     msg.lParam = 1 | (MapVirtualKeyA(VK_F1, MAPVK_VK_TO_VSC) << 16);
@@ -642,16 +720,6 @@ TEST_F(VorelTest, LoaderStopsAtEightySlots)
 
 // ---- table operations, directly
 
-std::vector<std::string> tableRows()
-{
-    std::vector<std::string> rows;
-    for (int i = 0; i < assignmentTable.count; ++i)
-        rows.push_back(std::string(assignmentTable.entries[i].key) + "=" + assignmentTable.entries[i].command);
-    return rows;
-}
-
-typedef std::vector<std::string> Rows;
-
 TEST_F(VorelTest, SetAssignmentReplacesInPlaceOrAppends)
 {
     loadAssignments();  // no loader key: empty
@@ -851,6 +919,212 @@ TEST_F(VorelTest, LookupFindsWhatAWalkOfTheTableFinds)
         tablesWithEqualKeys += equalKeys;
     }
     EXPECT_GT(tablesWithEqualKeys, 10) << "the tables must cover keys bound twice";
+}
+
+// ---- the loader while the registry changes under it
+
+// The slot through which module calls function, imported by name; 0 when it does not import it.
+void** importSlot(HMODULE module, const char* function)
+{
+    BYTE* base = (BYTE*)module;
+    IMAGE_NT_HEADERS* headers = (IMAGE_NT_HEADERS*)(base + ((IMAGE_DOS_HEADER*)base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (IMAGE_IMPORT_DESCRIPTOR* library = (IMAGE_IMPORT_DESCRIPTOR*)(base + imports.VirtualAddress); library->Name;
+         ++library) {
+        IMAGE_THUNK_DATA* names = (IMAGE_THUNK_DATA*)(base + library->OriginalFirstThunk);
+        IMAGE_THUNK_DATA* slots = (IMAGE_THUNK_DATA*)(base + library->FirstThunk);
+        for (; library->OriginalFirstThunk && names->u1.AddressOfData; ++names, ++slots)
+            if (!IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal) &&
+                strcmp((const char*)((IMAGE_IMPORT_BY_NAME*)(base + names->u1.AddressOfData))->Name, function) == 0)
+                return (void**)&slots->u1.Function;
+    }
+    return 0;
+}
+
+// A module calls replacement in place of an imported function for as long as this lives.
+class ImportPatch {
+public:
+    ImportPatch(HMODULE module, const char* function, void* replacement) : slot(importSlot(module, function))
+    {
+        if (slot) {
+            original = *slot;
+            write(replacement);
+        }
+    }
+    ~ImportPatch()
+    {
+        if (slot)
+            write(original);
+    }
+    bool applied() const { return slot != 0; }
+
+private:
+    void write(void* value)
+    {
+        DWORD protection;
+        VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &protection);
+        *slot = value;
+        VirtualProtect(slot, sizeof *slot, protection, &protection);
+    }
+    void** slot;
+    void* original = 0;
+};
+
+typedef LONG(WINAPI* EnumValueFn)(HKEY, DWORD, LPSTR, LPDWORD, LPDWORD, LPDWORD, LPBYTE, LPDWORD);
+// The system's own, reached without going through an import slot that may be patched.
+EnumValueFn realEnumValue()
+{
+    return (EnumValueFn)(void*)GetProcAddress(GetModuleHandleA("advapi32.dll"), "RegEnumValueA");
+}
+
+// What happens to the loader key at the loader's read of index kChangeAt, before the registry
+// answers that read: the moment is the test's, not the scheduler's.
+enum RegistryChange { kKeyDeleted, kKeyDeletedAndCreated, kValueAddedBefore, kValueAddedAfter, kReadsFail, kValueTooLong };
+const DWORD kChangeAt = 2;
+// Far more reads than the key ever holds values: a loader still reading has not seen the end.
+const int kReadLimit = 200;
+
+struct ScriptedReads {
+    RegistryChange change;
+    LONG error;  // kReadsFail: what every read gives from kChangeAt on
+    bool changed;
+    int reads;
+    LONG failure;            // the first result that was neither a value nor the end, or 0
+    int readsAfterFailure;
+    std::string nameAtChange;  // the name the registry gave at kChangeAt, after the change
+};
+ScriptedReads scripted;
+
+const std::vector<Value> fiveBindings = {text("F1", "one "), text("F2", "two "), text("F3", "three "),
+                                         text("F4", "four "), text("F5", "five ")};
+
+LONG WINAPI scriptedEnumValue(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD reserved, LPDWORD type,
+                              LPBYTE data, LPDWORD dataSize)
+{
+    ScriptedReads& s = scripted;
+    if (++s.reads > kReadLimit)
+        return ERROR_NO_MORE_ITEMS;
+    if (s.failure)
+        ++s.readsAfterFailure;
+    bool atChange = index == kChangeAt && !s.changed;
+    if (atChange) {
+        s.changed = true;
+        switch (s.change) {
+        case kKeyDeleted:
+            deleteKey(loaderKey);
+            break;
+        case kKeyDeletedAndCreated:
+            deleteKey(loaderKey);
+            writeValues(loaderKey, {text("F1", "new "), text("F3", "new "), text("F9", "new ")});
+            break;
+        case kValueAddedBefore:
+            // Sorted before F1, so every value from there on moves one index up and F2 comes
+            // round again, now with other data.
+            writeValues(loaderKey, {text("A0", "added "), text("F2", "changed ")});
+            break;
+        case kValueAddedAfter:
+            writeValues(loaderKey, {text("F9", "added ")});
+            break;
+        case kReadsFail:
+        case kValueTooLong:
+            break;
+        }
+    }
+    LONG result;
+    if (s.change == kReadsFail && s.changed)
+        result = s.error;
+    else if (s.change == kValueTooLong && atChange)
+        result = ERROR_MORE_DATA;
+    else
+        result = realEnumValue()(key, index, name, nameLength, reserved, type, data, dataSize);
+    if (atChange && result == ERROR_SUCCESS)
+        s.nameAtChange = name;
+    if (!s.failure && result != ERROR_SUCCESS && result != ERROR_NO_MORE_ITEMS && result != ERROR_MORE_DATA)
+        s.failure = result;
+    return result;
+}
+
+struct ChangeCase {
+    const char* what;
+    RegistryChange change;
+    LONG error;    // kReadsFail only
+    LONG failure;  // the failure the loader must stop at, or 0 for none
+    std::vector<std::string> loaded;
+};
+
+const ChangeCase changeCases[] = {
+    {"the key deleted", kKeyDeleted, 0, ERROR_KEY_DELETED, {"F1=one ", "F2=two "}},
+    {"the key deleted and created again", kKeyDeletedAndCreated, 0, ERROR_KEY_DELETED, {"F1=one ", "F2=two "}},
+    {"a value added before the current index", kValueAddedBefore, 0, 0,
+     {"F1=one ", "F2=two ", "F3=three ", "F4=four ", "F5=five "}},
+    {"a value added after the current index", kValueAddedAfter, 0, 0,
+     {"F1=one ", "F2=two ", "F3=three ", "F4=four ", "F5=five ", "F9=added "}},
+    {"access lost", kReadsFail, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED, {"F1=one ", "F2=two "}},
+    {"the handle no longer valid", kReadsFail, ERROR_INVALID_HANDLE, ERROR_INVALID_HANDLE, {"F1=one ", "F2=two "}},
+    {"the registry out of memory", kReadsFail, ERROR_OUTOFMEMORY, ERROR_OUTOFMEMORY, {"F1=one ", "F2=two "}},
+    {"a value too long for the buffers", kValueTooLong, 0, 0, {"F1=one ", "F2=two ", "F4=four ", "F5=five "}},
+};
+
+// Sets the loader key to the five bindings and the scripted change for one case.
+void prepareChange(const ChangeCase& c)
+{
+    deleteKey(loaderKey);
+    writeValues(loaderKey, fiveBindings);
+    scripted = ScriptedReads();
+    scripted.change = c.change;
+    scripted.error = c.error;
+}
+
+// How the loader's reads went, against what the case needs of them.
+::testing::AssertionResult readsEnded(const ChangeCase& c)
+{
+    const ScriptedReads& s = scripted;
+    if (s.reads > kReadLimit)
+        return ::testing::AssertionFailure() << "the loader was still reading after " << kReadLimit << " reads";
+    if (s.failure != c.failure)
+        return ::testing::AssertionFailure() << "the registry failed with " << s.failure << ", the case needs " << c.failure;
+    if (s.readsAfterFailure)
+        return ::testing::AssertionFailure() << s.readsAfterFailure << " reads after the registry failed with " << s.failure;
+    if (c.change == kValueAddedBefore && s.nameAtChange != "F2")
+        return ::testing::AssertionFailure() << "the registry gave \"" << s.nameAtChange << "\" after the added value, not F2 again";
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(VorelTest, LoaderKeepsWhatItReadWhenTheKeyChangesUnderIt)
+{
+    ImportPatch patch(GetModuleHandleA(0), "RegEnumValueA", (void*)scriptedEnumValue);
+    ASSERT_TRUE(patch.applied()) << "the loader compiled in here imports RegEnumValueA";
+    for (size_t i = 0; i < sizeof changeCases / sizeof changeCases[0]; ++i) {
+        const ChangeCase& c = changeCases[i];
+        prepareChange(c);
+        loadAssignments();
+        EXPECT_TRUE(readsEnded(c)) << "case " << i << ": " << c.what;
+        EXPECT_EQ(c.loaded, tableRows()) << "case " << i << ": " << c.what;
+        // The lookup's index is the table's: each chord finds its one entry.
+        for (const char* chord : {"F1", "F2", "F3", "F4", "F5", "F9", "A0"})
+            EXPECT_TRUE(sameAsWalk(chord)) << "case " << i << ": " << c.what;
+    }
+}
+
+TEST_F(VorelTest, ModuleKeepsWhatItReadWhenTheKeyChangesUnderIt)
+{
+    start({});
+    ImportPatch patch(GetModuleHandleA(modulePath().c_str()), "RegEnumValueA", (void*)scriptedEnumValue);
+    ASSERT_TRUE(patch.applied()) << "Vorel.arx imports RegEnumValueA";
+    for (size_t i = 0; i < sizeof changeCases / sizeof changeCases[0]; ++i) {
+        const ChangeCase& c = changeCases[i];
+        prepareChange(c);
+        refill();
+        EXPECT_TRUE(readsEnded(c)) << "case " << i << ": " << c.what;
+        // Each bound key runs its command once: a name read twice would run twice.
+        for (const char* chord : {"F1", "F2", "F3", "F4", "F5", "F9"}) {
+            std::string runs;
+            for (const std::string& row : c.loaded)
+                if (row.substr(0, row.find('=')) == chord)
+                    runs += unknown(row.substr(row.find('=') + 1, row.size() - row.find('=') - 2));
+            EXPECT_EQ(runs, press(chord)) << "case " << i << ": " << c.what << ", " << chord;
+        }
+    }
 }
 
 // ---- the filter's chords on every kind of record, against the naming rules

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -64,8 +65,12 @@ std::string listValues(HKEY key, const wchar_t* prefix)
     static BYTE data[65536];
     for (DWORD i = 0;; ++i) {
         DWORD nameLength = 16384, size = sizeof data, type;
-        if (RegEnumValueW(key, i, name, &nameLength, 0, &type, data, &size) != ERROR_SUCCESS)
+        LONG code = RegEnumValueW(key, i, name, &nameLength, 0, &type, data, &size);
+        if (code != ERROR_SUCCESS) {
+            if (code != ERROR_NO_MORE_ITEMS)
+                out += "  (values not listed: error " + std::to_string(code) + ")\n";
             break;
+        }
         if (prefix && wcsncmp(name, prefix, wcslen(prefix)) != 0)
             continue;
         out += "  " + printable(name, nameLength) + "=" + std::to_string(type) + ":" + hexBytes(data, size) + "\n";
@@ -82,8 +87,12 @@ void dumpTree(HKEY parent, const std::wstring& path, const std::string& shown, s
     for (DWORD i = 0;; ++i) {
         wchar_t name[1024];
         DWORD length = 1024;
-        if (RegEnumKeyExW(key, i, name, &length, 0, 0, 0, 0) != ERROR_SUCCESS)
+        LONG code = RegEnumKeyExW(key, i, name, &length, 0, 0, 0, 0);
+        if (code != ERROR_SUCCESS) {
+            if (code != ERROR_NO_MORE_ITEMS)
+                out += "(keys not listed: error " + std::to_string(code) + ")\n";
             break;
+        }
         dumpTree(key, name, shown + "\\" + printable(name, length), out);
     }
     RegCloseKey(key);
@@ -110,32 +119,118 @@ void clearRegistry()
             DWORD length = 256;
             if (RegEnumValueW(p.root, i, name, &length, 0, 0, 0, 0) != ERROR_SUCCESS)
                 break;
-            if (wcsncmp(name, L"VorelPeer", 9) == 0)
-                RegDeleteValueW(p.root, name);
-            else
+            // a value that will not go is passed over (and shows in the next listing)
+            if (wcsncmp(name, L"VorelPeer", 9) != 0 || RegDeleteValueW(p.root, name) != ERROR_SUCCESS)
                 ++i;
         }
     }
 }
 
-// Wine's 32-bit regedit, which sees the registry as this 32-bit program does.
-bool runRegedit(const std::string& file)
+struct Pipe {
+    HANDLE read;
+    std::string text;
+};
+
+DWORD WINAPI readPipe(void* arg)
+{
+    Pipe* pipe = (Pipe*)arg;
+    char buf[4096];
+    DWORD n;
+    while (ReadFile(pipe->read, buf, sizeof buf, &n, 0) && n)
+        pipe->text.append(buf, n);
+    return 0;
+}
+
+// Wine's 32-bit regedit, which sees the registry as this 32-bit program does; output gets what it
+// prints (its warnings).
+bool runRegedit(const std::string& file, std::string& output)
 {
     char dir[MAX_PATH];
     if (!GetSystemWow64DirectoryA(dir, sizeof dir))
         return false;
     std::string command = std::string("\"") + dir + "\\regedit.exe\" /s \"" + file + "\"";
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, 0, TRUE};
+    Pipe pipe;
+    HANDLE write;
+    if (!CreatePipe(&pipe.read, &write, &inherit, 0))
+        return false;
+    SetHandleInformation(pipe.read, HANDLE_FLAG_INHERIT, 0);
     STARTUPINFOA si = {};
     si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = si.hStdError = write;
     PROCESS_INFORMATION pi;
-    if (!CreateProcessA(0, &command[0], 0, 0, FALSE, 0, 0, 0, &si, &pi))
+    BOOL started = CreateProcessA(0, &command[0], 0, 0, TRUE, 0, 0, 0, &si, &pi);
+    CloseHandle(write);
+    if (!started) {
+        CloseHandle(pipe.read);
         return false;
+    }
+    // The pipe is read as regedit writes, so it never waits on a full pipe; it ends when regedit does.
+    HANDLE reader = CreateThread(0, 0, readPipe, &pipe, 0, 0);
     bool done = WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0;
     if (!done)
         TerminateProcess(pi.hProcess, 1);
+    WaitForSingleObject(reader, 60000);
+    CloseHandle(reader);
+    CloseHandle(pipe.read);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
+    output = pipe.text;
     return done;
+}
+
+// An escape's character as a warning shows it: control characters as \xNN.
+std::string shownEscape(wchar_t c)
+{
+    char buf[8];
+    if (c < 0x20 || c == 0x7f) {
+        snprintf(buf, sizeof buf, "\\x%02x", (unsigned)c);
+        return buf;
+    }
+    int n = WideCharToMultiByte(CP_UTF8, 0, &c, 1, buf, sizeof buf, 0, 0);
+    return std::string(buf, n);
+}
+
+// The escapes regedit warned of ("regedit: Unrecognized escape sequence [\t]", in the console's
+// code page), one "\t" a line; any other line it printed as it is.
+std::string regeditWarnings(const std::string& output)
+{
+    int n = MultiByteToWideChar(CP_OEMCP, 0, output.data(), (int)output.size(), 0, 0);
+    std::wstring text(n, L'\0');
+    if (n)
+        MultiByteToWideChar(CP_OEMCP, 0, output.data(), n ? (int)output.size() : 0, &text[0], n);
+    const std::wstring head = L"regedit: Unrecognized escape sequence [\\";
+    std::string out;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find(L'\n', start);
+        std::wstring line = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+        start = end == std::wstring::npos ? text.size() : end + 1;
+        if (!line.empty() && line.back() == L'\r')
+            line.pop_back();
+        if (line.size() == head.size() + 2 && line.compare(0, head.size(), head) == 0 && line.back() == L']')
+            out += "\\" + shownEscape(line[head.size()]) + "\n";
+        else if (!line.empty())
+            out += "other: " + shownEscape(0) + std::string(line.begin(), line.end()) + "\n";
+    }
+    return out;
+}
+
+// The same from the importer's warnings ("FILE:LINE: warning: unknown escape \t: ...").
+std::string importerWarnings(const std::vector<std::string>& warnings)
+{
+    const std::string head = "warning: unknown escape \\", tail = ": the backslash is dropped, as regedit drops it";
+    std::string out;
+    for (const std::string& w : warnings) {
+        size_t at = w.find(head);
+        if (at != std::string::npos && w.size() > tail.size() &&
+            w.compare(w.size() - tail.size(), tail.size(), tail) == 0)
+            out += "\\" + w.substr(at + head.size(), w.size() - tail.size() - at - head.size()) + "\n";
+        else
+            out += "other: " + w + "\n";
+    }
+    return out;
 }
 
 // $LM, $CU, $CR, $U and $CC stand for our key under each root.
@@ -178,17 +273,18 @@ std::string longKeyText()
     return R4 + "[$LM\\Short]\n\"a\"=\"1\"\n[$LM\\" + std::string(300, 'k') + "]\n\"b\"=\"2\"\n";
 }
 
-std::string deepKeyText()
+// A key as many levels deep as the root's two of $LM and the given number more.
+std::string deepKeyText(int levels)
 {
     std::string path = "$LM";
-    for (int i = 0; i < 511; ++i)
+    for (int i = 0; i < levels; ++i)
         path += "\\d";
     return R4 + "[$LM\\Shallow]\n\"a\"=\"1\"\n[" + path + "]\n";
 }
 
 struct Case {
     std::string text;      // the file's bytes, after expand()
-    const char* refusal;   // null: imported as regedit imports it; else ":LINE: message" after the path
+    const char* refusal;   // null: imported as regedit imports it; else ":LINE: message" after the path, a line each
 };
 
 const Case kCases[] = {
@@ -250,6 +346,23 @@ const Case kCases[] = {
      0},
     // 27: nothing but the header
     {R4, 0},
+    // 28-30: exactly at the registry's limits: a key name of 255 characters, a key 512 levels deep, a
+    // value name of 16383 characters
+    {R4 + "[$LM\\" + std::string(255, 'k') + "]\n\"a\"=\"1\"\n", 0},
+    {deepKeyText(510) + "\"a\"=\"1\"\n", 0},
+    {R4 + "[$LM\\N]\n\"" + std::string(16383, 'v') + "\"=\"2\"\n", 0},
+    // 31-33: hex data continued over CR LF lines (as a Windows export wraps it) and CR lines
+    {crlf(R4 + "[$LM\\CrlfHex]\n\"h\"=hex:01,02,\\\n  03,04,\\\n  05\n\"m\"=hex(7):41,00,\\\n  00,00\n\"a\"=\"1\"\n"), 0},
+    {utf16(crlf(R5 + "[$LM\\CrlfHex16]\n\"h\"=hex:01,02,\\\n  03,04,\\\n  ; c\n  05\n\"s\"=hex(1):41,00,\\\n  42,00,00,00\n"
+                     "\"a\"=\"1\"\n")),
+     0},
+    {"REGEDIT4\r[$LM\\CrHex]\r\"h\"=hex:01,\\\r  02\r\"a\"=\"1\"\r", 0},
+    // 34-35: escapes regedit does not know: it warns, drops the backslash and imports (names, data,
+    // and values under a deleted key, which it ignores)
+    {R4 + "[$LM\\Warn]\n\"t\\tab\"=\"x\\ty\\q\"\n\"c\"=\"\\a\\\xe9\\ \\\t.\"\n[-$LM\\Gone]\n\"d\\e\"=\"\\f\"\n"
+          "@=\"\\g\"\n[$LM\\Warn]\n\"h\"=\"\\\\ \\\" \\n\"\n",
+     0},
+    {utf16(crlf(R5 + "[$LM\\Warn16]\n\"\u00e9\\\u00e9\"=\"\\\u00fc\u4e2d\\t\"\n")), 0},
 
     // Refused, with nothing written: files regedit refuses as a whole...
     {"[$LM\\NoHeader]\n\"a\"=\"1\"\n",
@@ -310,11 +423,30 @@ const Case kCases[] = {
      ":4: a NUL character (regedit stops reading there)"},
     {utf16(R5 + "[$LM\\Good]\n\"a\"=hex(1):41,00,42\n"),
      ":3: a string in a UTF-16 file given as an odd number of hex bytes"},
+    {R4 + "[$LM\\Good]\n\"b\"=hex:01,\\ junk\n  02\n", ":3: text after the \\ that continues the hex data"},
+    // ...counted in lines as they are, CR LF one line end...
+    {crlf(R4 + "[$LM\\Good]\n\"h\"=hex:01,\\\n  02,\\\n  03\n\"a\"=dword:x\n"), ":6: dword: takes 1 to 8 hex digits"},
+    {utf16(crlf(R5 + "[$LM\\Good]\n\"h\"=hex:01,\\\n  02\n\"a\"=dword:x\n")), ":5: dword: takes 1 to 8 hex digits"},
+    {utf16(R5 + "[$LM\\Good]\n\"a\"=\"1\"\n") + "\x41", ":4: the UTF-16 text ends in half a character"},
+    // ...every wrong line of a file in line order, warnings among them; the continued lines of a wrong
+    // hex value go with it, and the values under a wrong key line are still checked...
+    {R4 + "[$LM\\Typos]\n\"a\"=dword:1g\n\"b\"=\"ok\"\n\"c\"=hex:01,zz,\\\n  02,\\\n  ; c\n  03\n"
+          "[HKLM\\Software\\VorelPeer]\n\"d\"=\"x\\q\"\n\"e\"=str:\"x\"\n\"f\"=hex(1 ):41,\\\n  42\n[$LM\\Typos]\n\"g\"=-x\n",
+     ":3: dword: takes 1 to 8 hex digits\n:5: expected a hex byte such as 0a\n"
+     ":9: regedit does not take HKLM: write HKEY_LOCAL_MACHINE\n"
+     ":10: warning: unknown escape \\q: the backslash is dropped, as regedit drops it\n"
+     ":11: expected \"DATA\", -, dword:, hex: or hex(N): after =\n:12: expected hex(N): with N in hex digits\n"
+     ":15: text after =-"},
+    {R4 + "\"a\"=\"1\"\n\"b\"=\"2\"\n[-$LM\\Good]\n\"c\"=hex:zz\n[$LM\\Good]\n\"d\"=\"\\0\"\n\"e\"=\"1\"",
+     ":2: a value before the first [KEY]\n:3: a value before the first [KEY]\n"
+     ":7: \\0 in a quoted text (regedit does not import that value)"},
+    {R4 + "[$LM\\Good]\n\"a\"=hex:zz\n\"b\"=\"x" + std::string(1, '\0') + "\"\n\"c\"=hex:zz\n",
+     ":3: expected a hex byte such as 0a\n:4: a NUL character (regedit stops reading there)"},
     // ...and what breaks a registry limit (Wine's regedit writes the keys before it)
     {longKeyText(), ":4: a key name of 300 characters (the registry takes at most 255)"},
     {R4 + "[$LM\\Good]\n\"a\"=\"1\"\n\"" + std::string(20000, 'v') + "\"=\"2\"\n",
      ":4: a value name of 20000 characters (the registry takes at most 16383)"},
-    {deepKeyText(), ":4: a key more than 512 levels deep (the registry's limit)"},
+    {deepKeyText(511), ":4: a key more than 512 levels deep (the registry's limit)"},
 };
 
 TEST(RegeditPeer, SameRegistryAsRegedit)
@@ -332,9 +464,9 @@ TEST(RegeditPeer, SameRegistryAsRegedit)
         fclose(f);
         clearRegistry();
         const std::string nothing = dumpRegistry();
-        std::string theirs;
+        std::string theirs, regeditOutput;
         if (!c.refusal) {
-            ASSERT_TRUE(runRegedit(file)) << "case " << i << ": regedit did not run";
+            ASSERT_TRUE(runRegedit(file, regeditOutput)) << "case " << i << ": regedit did not run";
             theirs = dumpRegistry();
             if (text != R4) {
                 EXPECT_NE(nothing, theirs) << "case " << i << ": regedit wrote nothing";
@@ -348,9 +480,16 @@ TEST(RegeditPeer, SameRegistryAsRegedit)
         if (!c.refusal) {
             EXPECT_TRUE(imported) << "case " << i << ": " << error;
             EXPECT_EQ(theirs, ours) << "case " << i;
+            EXPECT_EQ(regeditWarnings(regeditOutput), importerWarnings(result.warnings)) << "case " << i;
         } else {
             EXPECT_FALSE(imported) << "case " << i;
-            EXPECT_EQ(file + c.refusal, error) << "case " << i;
+            std::string expected;
+            for (const char* line = c.refusal; *line;) {
+                const char* end = strchr(line, '\n');
+                expected += file + std::string(line, end ? end - line : strlen(line)) + (end ? "\n" : "");
+                line = end ? end + 1 : line + strlen(line);
+            }
+            EXPECT_EQ(expected, error) << "case " << i;
             EXPECT_EQ(nothing, ours) << "case " << i << ": a refused file wrote";
         }
     }

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Runs the regedit comparison (reg_import_peer_tests) in a scratch copy of the null-driver prefix, so
-# neither regedit nor the importer touches the project's registry; the copy and its wineserver go at the end.
+# Runs a regedit comparison (reg_import_peer_tests, reg_export_peer_tests) in a scratch copy of the
+# null-driver prefix, so neither regedit nor the host touches the project's registry; the copy and its
+# wineserver go at the end. With --import-checks, then `vhost --import` on what no file in the tree
+# holds: /dev/zero, endless streams through FIFOs, a folder, a file with warnings or errors.
 set -euo pipefail
-exe=$1 build=$2
+exe=$1 build=$2 import_checks=${3:-}
+vhost=$build/bin/vhost.exe
 scratch=$(mktemp -d "$build/peer-prefix.XXXXXX")
 export WINEPREFIX=$scratch WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe="
 finish() {
@@ -17,3 +20,56 @@ cp -al "$build/wine-null/drive_c" "$scratch/drive_c"
 timeout 60 wineserver -p </dev/null >/dev/null 2>&1
 timeout 60 wine cmd /c exit </dev/null >/dev/null 2>&1
 timeout 100 wine "$exe" </dev/null
+[ "$import_checks" = --import-checks ] || exit 0
+
+failures=0
+check() {  # description, actual, expected
+  if [ "$2" != "$3" ]; then
+    printf 'FAIL: %s\n  got:      %q\n  expected: %q\n' "$1" "$2" "$3"; failures=$((failures + 1))
+  fi
+}
+# A stream into a FIFO from a generator that ends when the host closes its end (or at a deadline).
+fifo=$scratch/stream.reg
+stream() {  # generator (a shell command)
+  rm -f "$fifo"; mkfifo "$fifo"
+  ( timeout 60 bash -c "$1" >"$fifo" 2>/dev/null || true ) &
+}
+endless_comments="printf 'REGEDIT4\\n'; yes ';'"
+endless_line="printf 'REGEDIT4\\n\"a\"=\"'; yes x | tr -d '\\n'"
+files=$scratch/files; mkdir -p "$files"
+printf 'REGEDIT4\n[HKEY_CURRENT_USER\\Software\\VorelPeerCli]\n"a"="x\\ty"\n' >"$files/warn.reg"
+printf 'REGEDIT4\n[HKEY_CURRENT_USER\\Software\\VorelPeerCli]\n"a"=dword:x\n"b"="1"\nc\n"d"="\\q" junk\n' \
+  >"$files/typos.reg"
+# Each case: description, the generator for the FIFO (or - for none), the path, exit code, standard
+# error, standard output.
+nul='a NUL character (regedit stops reading there)'
+cases=(
+  "/dev/zero" - /dev/zero 4 "/dev/zero:1: $nul" ""
+  "an endless stream of short lines" "$endless_comments" "$fifo" 4
+  "$fifo:33554429: the file goes on past 67108864 bytes (64 MB), the most a .reg file may hold" ""
+  "a line that never ends" "$endless_line" "$fifo" 4
+  "$fifo:2: a line of more than 3178558 characters, longer than any a registry value needs (a name of 16383 characters and 1 MB of data in hex)" ""
+  "a folder" - "$files" 4 "vhost: $files: cannot be read (error 5: Access denied)" ""
+  "a file with a warning" - "$files/warn.reg" 0
+  "$files/warn.reg:3: warning: unknown escape \t: the backslash is dropped, as regedit drops it"
+  "Imported $files/warn.reg: 1 key, 1 string value."
+  "three wrong lines" - "$files/typos.reg" 4
+  "$files/typos.reg:3: dword: takes 1 to 8 hex digits
+$files/typos.reg:5: expected [KEY], \"NAME\"=... or @=...
+$files/typos.reg:6: warning: unknown escape \q: the backslash is dropped, as regedit drops it
+$files/typos.reg:6: text after the closing quote" ""
+)
+for ((i = 0; i < ${#cases[@]}; i += 6)); do
+  what=${cases[i]} generator=${cases[i + 1]} path=${cases[i + 2]}
+  [ "$generator" = - ] || stream "$generator"
+  set +e
+  timeout 100 wine "$vhost" --import "$path" </dev/null >"$scratch/out" 2>"$scratch/err"; rc=$?
+  set -e
+  # the generator has ended: the host closed its end of the FIFO, or opened it never and the deadline came
+  wait
+  check "$what: exit code" "$rc" "${cases[i + 3]}"
+  check "$what: standard error" "$(cat "$scratch/err")" "${cases[i + 4]}"
+  check "$what: standard output" "$(cat "$scratch/out")" "${cases[i + 5]}"
+done
+[ $failures -eq 0 ] && echo "all --import checks passed"
+exit $((failures > 0))

@@ -1,6 +1,6 @@
 # Sourced by the tests that need a display: their Xvfb, their copy of the X11 prefix, and waits
 # for what they need on the screen, each with a deadline whose failure says what did not happen.
-# The test defines fail MESSAGE (print, exit 1); it sets work (its folder), and xvfb, prefix and
+# The test defines fail MESSAGE (print, and exit 1 or count the failure); it sets work (its folder), and xvfb, prefix and
 # gui are what it started.
 
 # Runs COMMAND until it succeeds; after SECONDS (whole), fails with WHAT (what did not happen).
@@ -10,7 +10,7 @@ wait_until() {
   shift 2
   deadline=$(($(now_ms) + seconds * 1000))
   until "$@"; do
-    [ "$(now_ms)" -lt $deadline ] || fail "$what (within $seconds s)"
+    [ "$(now_ms)" -lt $deadline ] || { fail "$what (within $seconds s)"; return 1; }
     sleep 0.05
   done
 }
@@ -20,7 +20,7 @@ wait_until() {
 start_xvfb() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" </dev/null >"$work/xvfb.log" 2>&1 &
   xvfb=$!
-  wait_until 20 "Xvfb gave no display number: $(cat "$work/xvfb.log")" grep -q '^[0-9][0-9]*$' "$work/display"
+  wait_until 20 "Xvfb gave no display number" grep -q '^[0-9][0-9]*$' "$work/display"
   export DISPLAY=:$(cat "$work/display")
 }
 

@@ -3,11 +3,13 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <string>
 
 std::vector<HostCommand> hostCommands;
 std::vector<AcedFilterWinMsgFn> hostFilters;
+std::vector<HostRunningCommand> hostRunningCommands;
 
 namespace {
 
@@ -22,16 +24,22 @@ HostWindowHook windowHook = 0;
 HostOutputFn output = 0;
 HostIdleFn idleHandler = 0;
 HHOOK idleHook = 0;
+HHOOK loopHook = 0;    // messages inside modal loops
+HHOOK postedHook = 0;  // posted messages as they are taken from the queue
+UINT wakeMessage = 0;  // the host's own: it wakes a window's move or size loop
 bool refuseFilters = false;
 std::string pendingInput;
 std::deque<QueuedString> queuedStrings;
 bool runningQueuedStrings = false;
+bool lineOpen = false;  // the transcript's last text did not end its line
 
 // The command line holds one word; longer input is cut here.
 const size_t kMaxPendingInput = 255;
 
 void writeOutput(const char* text)
 {
+    if (*text)
+        lineOpen = text[strlen(text) - 1] != '\n';
     if (output) {
         output(text);
         return;
@@ -88,7 +96,9 @@ void submitPendingInput()
     for (const HostCommand& c : hostCommands)
         if (sameText(c.localName.c_str(), word.c_str()) || sameText(c.globalName.c_str(), word.c_str())) {
             AcRxFunctionPtr handler = c.handler;  // the handler may change the command list
+            hostRunningCommands.push_back({c.localName, handler, hostActiveDocument});
             handler();
+            hostRunningCommands.pop_back();
             return;
         }
     hostPrintf("Unknown command \"%s\".\n", word.c_str());
@@ -110,7 +120,48 @@ void enterIdle(HWND dialog)
     }
 }
 
-// Every modal loop of this thread says it went idle with WM_ENTERIDLE to a window of its own
+// The loop that moves or sizes a window by keyboard (Move or Size from its system menu) never says
+// it went idle: it only waits for the next message. The host keeps one wake message of its own
+// waiting behind whatever that loop handles, and the wake that finds nothing else waiting is the
+// loop's idle turn; the session goes on inside it, and Escape or Enter ends it as a person's would.
+void wakeSizeLoop(HWND window)
+{
+    MSG waiting;
+    if (!PeekMessageA(&waiting, 0, wakeMessage, wakeMessage, PM_NOREMOVE))
+        PostMessageA(window, wakeMessage, 0, 0);
+}
+
+// The code that loop hands its messages to the filter hooks with (missing from these headers).
+const int kMsgfSize = 4;
+
+bool startsSizeLoop(UINT message, WPARAM wParam)
+{
+    return message == WM_SYSCOMMAND && ((wParam & 0xFFF0) == SC_MOVE || (wParam & 0xFFF0) == SC_SIZE);
+}
+
+LRESULT CALLBACK watchLoopMessages(int code, WPARAM wParam, LPARAM lParam)
+{
+    const MSG* msg = (const MSG*)lParam;
+    if (code == kMsgfSize) {
+        MSG waiting;
+        if (msg->message != wakeMessage)
+            wakeSizeLoop(msg->hwnd);
+        else if (!PeekMessageA(&waiting, 0, 0, 0, PM_NOREMOVE))
+            enterIdle(msg->hwnd);
+    }
+    return CallNextHookEx(loopHook, code, wParam, lParam);
+}
+
+// The menu posts its Move and Size commands; the first wake waits behind them.
+LRESULT CALLBACK watchPostedMessages(int code, WPARAM wParam, LPARAM lParam)
+{
+    const MSG* msg = (const MSG*)lParam;
+    if (code == HC_ACTION && wParam == PM_REMOVE && startsSizeLoop(msg->message, msg->wParam))
+        wakeSizeLoop(msg->hwnd);
+    return CallNextHookEx(postedHook, code, wParam, lParam);
+}
+
+// Every other modal loop of this thread says it went idle with WM_ENTERIDLE to a window of its own
 // choosing: a dialog's loop to the dialog's owner, a menu loop to the window the menu belongs to
 // (the dialog itself for its system menu, the frame for its menu bar, a control for its context
 // menu). Seen here, before that window's procedure, the session goes on in each of them alike.
@@ -119,13 +170,20 @@ LRESULT CALLBACK watchSentMessages(int code, WPARAM wParam, LPARAM lParam)
     const CWPSTRUCT* sent = (const CWPSTRUCT*)lParam;
     if (code == HC_ACTION && sent->message == WM_ENTERIDLE)
         enterIdle((HWND)sent->lParam);
+    if (code == HC_ACTION && startsSizeLoop(sent->message, sent->wParam))
+        wakeSizeLoop(sent->hwnd);
     return CallNextHookEx(idleHook, code, wParam, lParam);
 }
 
 void watchModalLoops()
 {
-    if (!idleHook)
-        idleHook = SetWindowsHookExA(WH_CALLWNDPROC, watchSentMessages, 0, GetCurrentThreadId());
+    if (idleHook)
+        return;
+    DWORD thread = GetCurrentThreadId();
+    wakeMessage = RegisterWindowMessageA("VorelHostWakeSizeLoop");
+    idleHook = SetWindowsHookExA(WH_CALLWNDPROC, watchSentMessages, 0, thread);
+    loopHook = SetWindowsHookExA(WH_MSGFILTER, watchLoopMessages, 0, thread);
+    postedHook = SetWindowsHookExA(WH_GETMESSAGE, watchPostedMessages, 0, thread);
 }
 
 // The headless main window: the drawing window and the keyboard target in one, without a menu.
@@ -192,6 +250,12 @@ void hostSetOutput(HostOutputFn fn) { output = fn; }
 void hostSetWindowHook(HostWindowHook hook) { windowHook = hook; }
 void hostSetIdleHandler(HostIdleFn fn) { idleHandler = fn; }
 
+void hostEndOpenLine()
+{
+    if (lineOpen)
+        writeOutput("\n");
+}
+
 void hostPrintf(const char* format, ...)
 {
     va_list args;
@@ -242,6 +306,7 @@ HWND hostCreateFrameWindow(HMENU menu)
 {
     if (mainWindow)
         return mainWindow;
+    hostUseOwnDesktop(true);
     HINSTANCE instance = GetModuleHandleA(0);
     WNDCLASSA wc = {};
     wc.lpfnWndProc = frameWindowProc;
@@ -284,9 +349,11 @@ void hostDestroyMainWindow()
     if (mainWindow)
         DestroyWindow(mainWindow);
     mainWindow = drawingWindow = 0;
-    if (idleHook)
-        UnhookWindowsHookEx(idleHook);
-    idleHook = 0;
+    for (HHOOK* hook : {&idleHook, &loopHook, &postedHook}) {
+        if (*hook)
+            UnhookWindowsHookEx(*hook);
+        *hook = 0;
+    }
 }
 
 extern "C" HWND adsw_acadMainWnd() { return mainWindow; }
@@ -412,6 +479,11 @@ void hostForgetDocument(HostDocument* document)
 bool runHostCommand(const char* word)
 {
     HostRequest request;
+    bool ours = sameText(word, "SNAP") || sameText(word, "ORTHO") || sameText(word, "SELECT") || sameText(word, "PICK");
+    if (ours && !hostActiveDrawingName()) {
+        hostPrintf("No drawing is open.\n");
+        return true;
+    }
     if (sameText(word, "SNAP")) {
         toggleVariable("snapmode");
     } else if (sameText(word, "ORTHO")) {

@@ -115,6 +115,13 @@ bool hostCloseDrawing()
     HostDocument* closing = hostActiveDocument;
     if (!closing)
         return false;
+    // A command started there still works in it when it returns.
+    for (size_t i = hostRunningCommands.size(); i-- > 0;)
+        if (hostRunningCommands[i].document == closing) {
+            hostPrintf("%s cannot be closed while the command %s is running in it.\n", closing->name.c_str(),
+                       hostRunningCommands[i].name.c_str());
+            return false;
+        }
     hostBroadcastDrawingMessage(AcRx::kUnloadDwgMsg, closing);
     hostForgetDocument(closing);
     for (size_t i = 0; i < hostDocuments.size(); ++i)
@@ -133,6 +140,14 @@ bool hostActivateDrawing(const char* name)
         return false;
     hostActiveDocument = hostCurrentDocument = document;
     return true;
+}
+
+bool hostIsOpenDocument(const AcApDocument* document)
+{
+    for (auto& d : hostDocuments)
+        if (static_cast<const AcApDocument*>(d.get()) == document)
+            return true;
+    return false;
 }
 
 int hostDrawingCount() { return (int)hostDocuments.size(); }

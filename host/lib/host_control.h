@@ -10,16 +10,19 @@ typedef void (*HostOutputFn)(const char* text);
 CADHOST_API void hostSetOutput(HostOutputFn fn);
 // A host line: printed as given; the caller ends it with "\n".
 CADHOST_API void hostPrintf(const char* format, ...);
+// Ends the transcript's last line when a module's text left it open, so a transcript that is
+// over ends with a line break.
+CADHOST_API void hostEndOpenLine();
 
 // ---- the host window and its message loop
-// Creates the host main window, which is also the drawing window that takes keys and commands.
-// A hidden one is made on a desktop of its own (hostUseOwnDesktop).
-CADHOST_API HWND hostCreateMainWindow(bool visible);
-// Moves the calling thread, once and before its first window, to a new desktop of its own whose
-// desktop window is ready, however long that takes on a loaded machine: keys sent there go to its
-// own foreground window alone, and the display driver, which the process takes from the desktop
-// of its first call that needs one (a key's name included), is there. Nothing for a visible window.
+// Puts the calling thread on a desktop of its own: headless always, a visible window under Wine.
+// The window functions below do it themselves; a program calls it first when it asks for keys or
+// the screen before (a thread cannot change desktops once it has windows, and under Wine the
+// desktop's display driver is fixed by the first request). The desktop's window is ready when it
+// returns, however long that takes on a loaded machine.
 CADHOST_API void hostUseOwnDesktop(bool visible);
+// Creates the host main window, which is also the drawing window that takes keys and commands.
+CADHOST_API HWND hostCreateMainWindow(bool visible);
 CADHOST_API void hostDestroyMainWindow();
 // Window mode, instead of hostCreateMainWindow: the main window is a visible frame with that menu
 // bar (Alt and F10 open it), and its child, the drawing window, has the keyboard focus whenever
@@ -73,6 +76,8 @@ CADHOST_API void hostReleaseModifiers();
 // ---- modules
 // Loads a module file; on failure writes a one-line reason to error and loads nothing.
 CADHOST_API bool hostLoadModule(const char* path, char* error, int errorSize);
+// Refused (the host says why on the command line) while the module is locked or one of its
+// commands is running.
 CADHOST_API bool hostUnloadModule(const char* path, char* error, int errorSize);
 CADHOST_API void hostUnloadAllModules();
 CADHOST_API int hostModuleCount();
@@ -83,6 +88,8 @@ CADHOST_API bool hostModuleInfo(const char* path, bool* unlocked, bool* mdiAware
 
 // ---- drawings
 CADHOST_API bool hostNewDrawing(const char* name);
+// Closes the active drawing; false when none is open, or (the host says so on the command line)
+// while a command started in it is running.
 CADHOST_API bool hostCloseDrawing();
 CADHOST_API bool hostActivateDrawing(const char* name);
 CADHOST_API int hostDrawingCount();

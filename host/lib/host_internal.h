@@ -26,12 +26,21 @@ struct HostCommand {
     AcRxFunctionPtr handler;
 };
 
+// A module's command that has not returned yet: while it runs (a modal dialog of it is open and
+// the session goes on inside), its module is not freed and its drawing is not closed under it.
+struct HostRunningCommand {
+    std::string name;  // the local name
+    AcRxFunctionPtr handler;
+    HostDocument* document;  // where it was started; 0 with no drawing open
+};
+
 // Shared state; the host runs on one thread.
 extern std::vector<std::unique_ptr<HostDocument>> hostDocuments;  // in opening order
 extern HostDocument* hostActiveDocument;   // mdiActiveDocument
 extern HostDocument* hostCurrentDocument;  // curDocument
 extern std::vector<HostCommand> hostCommands;
 extern std::vector<AcedFilterWinMsgFn> hostFilters;
+extern std::vector<HostRunningCommand> hostRunningCommands;  // innermost last
 
 AcRxClass* hostClassNamed(const char* name);
 bool sameText(const char* a, const char* b);  // case-insensitive
@@ -43,6 +52,7 @@ void hostBroadcastDrawingMessage(AcRx::AppMsgCode message, HostDocument* documen
 void hostRunQueuedStrings();
 void hostQueueString(HostDocument* document, const char* text);
 void hostForgetDocument(HostDocument* document);
+bool hostIsOpenDocument(const AcApDocument* document);
 // While a modal loop's idle turn runs, queued key events wait for that loop to send them.
 void hostEnterIdleTurn();
 void hostLeaveIdleTurn();

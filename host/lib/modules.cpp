@@ -217,6 +217,15 @@ bool hostUnloadModule(const char* path, char* error, int errorSize)
         setError(error, errorSize, "%s: locked", path);
         return false;
     }
+    // Freeing the library would pull the code out from under the command (its dialog's loop runs
+    // this action): refused, and the session goes on.
+    for (size_t i = hostRunningCommands.size(); i-- > 0;)
+        if (inModule((const void*)hostRunningCommands[i].handler, app->handle)) {
+            const char* command = hostRunningCommands[i].name.c_str();
+            hostPrintf("%s cannot be unloaded while its command %s is running.\n", app->path.c_str(), command);
+            setError(error, errorSize, "%s: its command %s is running", path, command);
+            return false;
+        }
     sendForEachDrawing(app, AcRx::kUnloadDwgMsg);
     sendToModule(app, AcRx::kUnloadAppMsg);
     removeLeftovers(app);

@@ -1,4 +1,4 @@
-// A desktop of its own for a headless host, ready before its first window.
+// A desktop of its own for the host, ready before its first window.
 #include "host_internal.h"
 
 #include <cstdio>
@@ -61,11 +61,14 @@ void startDesktopWindow(const char* desktop)
 }  // namespace
 
 // Key presses go to the foreground window of their desktop: each headless host gets a desktop
-// of its own, so sessions running side by side never type into each other.
+// of its own, so sessions running side by side never type into each other. Under Wine the window
+// gets one too: a desktop's display driver is fixed when its first window opens, and the one Wine
+// started its session with has none when a run without a display began that session. (On
+// Windows the window stays on the user's desktop: another one is not on the screen.)
 void hostUseOwnDesktop(bool visible)
 {
     static bool done = false;
-    if (done || visible)
+    if (done || (visible && !underWine()))
         return;
     char name[64];
     snprintf(name, sizeof name, "vhost-%lu", GetCurrentProcessId());

@@ -88,7 +88,8 @@ public:
 
     Acad::ErrorStatus sendStringToExecute(AcApDocument* document, const char* text, bool, bool, bool) override
     {
-        if (!document || !text)
+        // A drawing closed since the module was handed it is no drawing to type into.
+        if (!document || !text || !hostIsOpenDocument(document))
             return Acad::eInvalidInput;
         hostQueueString(static_cast<HostDocument*>(document), text);
         return Acad::eOk;

@@ -3,7 +3,9 @@
 
 #include "reg_file.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <new>
 
 namespace {
 
@@ -34,57 +36,93 @@ LONG createKey(HKEY root, const std::wstring& path, HKEY* key)
     return code;
 }
 
-bool apply(const std::string& name, const RegPlan& plan, RegistryImport* result, std::string& error)
+std::string systemText(DWORD code)
 {
-    HKEY open = 0;
-    LONG code = ERROR_SUCCESS;
-    const RegChange* failed = 0;
-    for (const RegChange& change : plan.changes) {
-        if (change.kind == RegChange::kCreateKey || change.kind == RegChange::kDeleteKey) {
-            if (open)
-                RegCloseKey(open);
-            open = 0;
-        }
-        const wchar_t* valueName = change.name.empty() ? 0 : change.name.c_str();
-        if (change.kind == RegChange::kCreateKey) {
-            code = createKey(change.root, change.key, &open);
-            if (code == ERROR_SUCCESS)
-                ++result->keys;
-        } else if (change.kind == RegChange::kDeleteKey) {
-            if (RegDeleteTreeW(change.root, change.key.c_str()) == ERROR_SUCCESS)
-                ++result->deleted;
-        } else if (change.kind == RegChange::kSetValue) {
-            code = RegSetValueExW(open, valueName, 0, change.type, (const BYTE*)change.data.data(),
-                                  (DWORD)change.data.size());
-            if (code == ERROR_SUCCESS)
-                ++(change.type == REG_SZ ? result->values : result->others);
-        } else if (RegDeleteValueW(open, valueName) == ERROR_SUCCESS) {
-            ++result->deleted;
-        }
-        if (code != ERROR_SUCCESS) {
-            failed = &change;
-            break;
-        }
-    }
-    if (open)
-        RegCloseKey(open);
-    if (!failed)
-        return true;
-    char text[256];
+    char text[256] = "";
     FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, 0, code, 0, text, sizeof text, 0);
     std::string reason = text;
     while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.'))
         reason.pop_back();
-    error = lineError(name, failed->line,
-                      std::string(failed->kind == RegChange::kCreateKey ? "cannot create the key" : "cannot write the value") +
-                          " (error " + std::to_string(code) + (reason.empty() ? "" : ": " + reason) +
-                          "); the changes before this line were made");
+    return "error " + std::to_string(code) + (reason.empty() ? "" : ": " + reason);
+}
+
+// Makes the changes in file order, the key last named kept open for its values.
+class Writer : public RegChangeSink {
+public:
+    explicit Writer(RegistryImport* result) : result_(result) {}
+    ~Writer()
+    {
+        if (open_)
+            RegCloseKey(open_);
+    }
+    bool take(const RegChange& change) override;
+    const RegChange* failed() const { return code_ == ERROR_SUCCESS ? 0 : &failed_; }
+    LONG code() const { return code_; }
+
+private:
+    RegistryImport* result_;
+    HKEY open_ = 0;
+    LONG code_ = ERROR_SUCCESS;
+    RegChange failed_ = {};
+};
+
+bool Writer::take(const RegChange& change)
+{
+    if (change.kind == RegChange::kCreateKey || change.kind == RegChange::kDeleteKey) {
+        if (open_)
+            RegCloseKey(open_);
+        open_ = 0;
+    }
+    const wchar_t* valueName = change.name.empty() ? 0 : change.name.c_str();
+    LONG code = ERROR_SUCCESS;
+    if (change.kind == RegChange::kCreateKey) {
+        code = createKey(change.root, change.key, &open_);
+        if (code == ERROR_SUCCESS)
+            ++result_->keys;
+    } else if (change.kind == RegChange::kDeleteKey) {
+        if (RegDeleteTreeW(change.root, change.key.c_str()) == ERROR_SUCCESS)
+            ++result_->deleted;
+    } else if (change.kind == RegChange::kSetValue) {
+        code = RegSetValueExW(open_, valueName, 0, change.type, (const BYTE*)change.data.data(),
+                              (DWORD)change.data.size());
+        if (code == ERROR_SUCCESS)
+            ++(change.type == REG_SZ ? result_->values : result_->others);
+    } else if (RegDeleteValueW(open_, valueName) == ERROR_SUCCESS) {
+        ++result_->deleted;
+    }
+    if (code == ERROR_SUCCESS)
+        return true;
+    code_ = code;
+    failed_ = change;
     return false;
 }
 
-std::string counted(int n, const char* one, const char* many)
+std::string plural(int n, const char* one, const char* many)
 {
     return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The notes as lines in line order, and one more saying how many were left out.
+std::vector<std::string> noteLines(const std::string& name, const RegCheck& check, bool warningsOnly)
+{
+    std::vector<std::string> lines;
+    int errors = check.errors, warnings = check.warnings;
+    for (const RegNote& note : check.notes) {
+        if (warningsOnly && !note.warning)
+            continue;
+        lines.push_back(lineError(name, note.line, note.message));
+        --(note.warning ? warnings : errors);
+    }
+    if (warningsOnly)
+        errors = 0;
+    std::string more;
+    if (errors)
+        more = plural(errors, "more error", "more errors");
+    if (warnings)
+        more += (more.empty() ? "" : " and ") + plural(warnings, "more warning", "more warnings");
+    if (!more.empty())
+        lines.push_back(name + ": " + more + " not listed");
+    return lines;
 }
 
 }  // namespace
@@ -93,32 +131,74 @@ bool importRegistryText(const std::string& name, const std::string& text, Regist
                         std::string& error)
 {
     *result = RegistryImport();
-    RegPlan plan;
-    int line = 0;
-    std::string message;
-    if (!readRegistryFile(text, plan, &line, message)) {
-        error = lineError(name, line, message);
-        return false;
+    try {
+        RegCheck check;
+        readRegistryFile(text, check, 0);
+        if (check.errors) {
+            error.clear();
+            for (const std::string& line : noteLines(name, check, false))
+                error += (error.empty() ? "" : "\n") + line;
+            return false;
+        }
+        result->warnings = noteLines(name, check, true);
+        result->ignored = check.ignored;
+        Writer writer(result);
+        readRegistryFile(text, check, &writer);
+        const RegChange* failed = writer.failed();
+        if (!failed)
+            return true;
+        error = lineError(name, failed->line,
+                          std::string(failed->kind == RegChange::kCreateKey ? "cannot create the key"
+                                                                            : "cannot write the value") +
+                              " (" + systemText(writer.code()) + "); the changes before this line were made");
+    } catch (const std::bad_alloc&) {
+        error = name + ": not enough memory to import it";
     }
-    result->ignored = plan.ignored;
-    return apply(name, plan, result, error);
+    return false;
 }
 
 bool importRegistryFile(const char* path, RegistryImport* result, std::string& error)
 {
-    FILE* f = fopen(path, "rb");
-    std::string text;
-    bool readOk = f != 0;
-    if (f) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-            text.append(buf, n);
-        readOk = !ferror(f);
-        fclose(f);
+    *result = RegistryImport();
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, 0);
+    if (file == INVALID_HANDLE_VALUE) {
+        error = std::string(path) + ": cannot be read (" + systemText(GetLastError()) + ")";
+        return false;
     }
-    if (!readOk) {
-        error = std::string(path) + ": cannot be read";
+    // One byte past the limit is enough to refuse the file; a disk file's room is taken at once,
+    // anything else (a pipe, a device) gets room for the most it may hold.
+    const size_t most = kMaxRegFileBytes + 1;
+    std::string text;
+    DWORD code = ERROR_SUCCESS;
+    try {
+        LARGE_INTEGER size;
+        bool sized = GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size);
+        text.reserve(sized && (ULONGLONG)size.QuadPart < most ? (size_t)size.QuadPart + 1 : most);
+        for (;;) {
+            size_t had = text.size();
+            size_t want = std::min<size_t>(1 << 20, most - had);
+            text.resize(had + want);
+            DWORD got = 0;
+            BOOL read = ReadFile(file, &text[had], (DWORD)want, &got, 0);
+            text.resize(had + got);
+            if (!read) {
+                code = GetLastError();
+                if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF)
+                    code = ERROR_SUCCESS;  // the writing end closed: the end of the data
+                break;
+            }
+            if (got == 0 || text.size() == most)
+                break;
+        }
+    } catch (const std::bad_alloc&) {
+        CloseHandle(file);
+        error = std::string(path) + ": not enough memory to read it";
+        return false;
+    }
+    CloseHandle(file);
+    if (code != ERROR_SUCCESS) {
+        error = std::string(path) + ": cannot be read (" + systemText(code) + ")";
         return false;
     }
     return importRegistryText(path, text, result, error);
@@ -126,13 +206,13 @@ bool importRegistryFile(const char* path, RegistryImport* result, std::string& e
 
 std::string describeImport(const char* path, const RegistryImport& result)
 {
-    std::string line = std::string("Imported ") + path + ": " + counted(result.keys, "key", "keys") + ", " +
-                       counted(result.values, "string value", "string values");
+    std::string line = std::string("Imported ") + path + ": " + plural(result.keys, "key", "keys") + ", " +
+                       plural(result.values, "string value", "string values");
     if (result.others)
-        line += ", " + counted(result.others, "value of another type", "values of other types");
+        line += ", " + plural(result.others, "value of another type", "values of other types");
     if (result.deleted)
-        line += ", " + counted(result.deleted, "deletion", "deletions");
+        line += ", " + plural(result.deleted, "deletion", "deletions");
     if (result.ignored)
-        line += ", " + counted(result.ignored, "value under a deleted key ignored", "values under deleted keys ignored");
+        line += ", " + plural(result.ignored, "value under a deleted key ignored", "values under deleted keys ignored");
     return line + ".";
 }

@@ -5,6 +5,7 @@
 #include "gui_drawing.h"
 #include "gui_import.h"
 #include "host_control.h"
+#include "reg_export.h"
 
 #include <windows.h>
 #include <commdlg.h>
@@ -15,8 +16,11 @@
 
 namespace {
 
+// What File > Export bindings... writes: the loader's key and the editor's, both under it.
+const char kBindingsKey[] = "HKEY_LOCAL_MACHINE\\Software\\Quintan";
+
 enum MenuId {
-    kIdImport = 100, kIdExit, kIdNew, kIdClose, kIdLoad, kIdPick, kIdSelect,
+    kIdImport = 100, kIdExport, kIdExit, kIdNew, kIdClose, kIdLoad, kIdPick, kIdSelect,
     kIdSwitchFirst = 200,  // one item per open drawing
     kIdUnloadFirst = 400,  // one item per loaded module
     kIdListEnd = 600
@@ -105,6 +109,7 @@ HMENU buildMenu()
     HMENU bar = CreateMenu();
     HMENU file = CreatePopupMenu();
     AppendMenuA(file, MF_STRING, kIdImport, "&Import bindings...");
+    AppendMenuA(file, MF_STRING, kIdExport, "&Export bindings...");
     AppendMenuA(file, MF_SEPARATOR, 0, 0);
     AppendMenuA(file, MF_STRING, kIdExit, "E&xit");
     drawingMenu = CreatePopupMenu();
@@ -166,18 +171,22 @@ std::string programFolder()
 // comdlg32 is loaded when a file dialog is first wanted, not with the program: it brings comctl32,
 // whose start-up starts the display driver, and that must wait until followWindowManager has set
 // how the driver treats the windows.
-BOOL openFileDialog(OPENFILENAMEA* ofn)
+BOOL fileDialog(OPENFILENAMEA* ofn, bool save)
 {
-    typedef BOOL(WINAPI * GetOpenFileNameFunction)(OPENFILENAMEA*);
-    static GetOpenFileNameFunction getOpenFileName = 0;
+    typedef BOOL(WINAPI * FileDialogFunction)(OPENFILENAMEA*);
+    static FileDialogFunction getOpenFileName = 0, getSaveFileName = 0;
     if (!getOpenFileName) {
         HMODULE comdlg = LoadLibraryA("comdlg32.dll");
-        getOpenFileName = comdlg ? (GetOpenFileNameFunction)(void*)GetProcAddress(comdlg, "GetOpenFileNameA") : 0;
+        getOpenFileName = comdlg ? (FileDialogFunction)(void*)GetProcAddress(comdlg, "GetOpenFileNameA") : 0;
+        getSaveFileName = comdlg ? (FileDialogFunction)(void*)GetProcAddress(comdlg, "GetSaveFileNameA") : 0;
     }
-    return getOpenFileName && getOpenFileName(ofn);
+    FileDialogFunction dialog = save ? getSaveFileName : getOpenFileName;
+    return dialog && dialog(ofn);
 }
 
-bool chooseFile(const char* title, const char* filter, const char* folder, char* path, DWORD size)
+// An open dialog for a file that exists; with save, a save dialog that asks before replacing one.
+// A name in path (save only) is offered first.
+bool chooseFile(const char* title, const char* filter, const char* folder, char* path, DWORD size, bool save = false)
 {
     OPENFILENAMEA ofn = {};
     ofn.lStructSize = sizeof ofn;
@@ -187,9 +196,13 @@ bool chooseFile(const char* title, const char* filter, const char* folder, char*
     ofn.nMaxFile = size;
     ofn.lpstrInitialDir = folder;
     ofn.lpstrTitle = title;
-    ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-    path[0] = 0;
-    return openFileDialog(&ofn) != 0;
+    ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
+                (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+    if (save)
+        ofn.lpstrDefExt = "reg";
+    else
+        path[0] = 0;
+    return fileDialog(&ofn, save) != 0;
 }
 
 void openNewDrawing()
@@ -257,16 +270,33 @@ void importBindings()
         return;
     RegistryImport result;
     std::string error;
-    if (importRegistryFile(path, &result, error))
+    bool imported = importRegistryFile(path, &result, error);
+    for (const std::string& warning : result.warnings)
+        hostPrintf("%s\n", warning.c_str());
+    if (imported)
         hostPrintf("%s\n", describeImport(path, result).c_str());
     else
         hostPrintf("Cannot import: %s\n", error.c_str());
+}
+
+void exportBindings()
+{
+    char path[MAX_PATH] = "bindings.reg";
+    if (!chooseFile("Export bindings", "Registration files (*.reg)\0*.reg\0All files (*.*)\0*.*\0", 0, path,
+                    sizeof path, true))
+        return;
+    std::string error;
+    if (exportRegistryFile(path, kBindingsKey, error))
+        hostPrintf("Exported %s to %s.\n", kBindingsKey, path);
+    else
+        hostPrintf("Cannot export: %s\n", error.c_str());
 }
 
 void runMenuCommand(int id)
 {
     switch (id) {
     case kIdImport: importBindings(); break;
+    case kIdExport: exportBindings(); break;
     case kIdExit: PostMessageA(adsw_acadMainWnd(), WM_CLOSE, 0, 0); break;
     case kIdNew: openNewDrawing(); break;
     case kIdClose: closeDrawing(); break;
@@ -345,6 +375,26 @@ void followWindowManager()
 
 }  // namespace
 
+// Under Wine the window has a desktop of its own, and that desktop's explorer keeps its display
+// open until the desktop closes, a while after the last window. Closed here and waited for, it is
+// gone with the program: a display that ends just after (xvfb-run) hears from nothing of ours.
+void closeOwnDesktop()
+{
+    char name[64] = "";
+    HDESK desktop = GetThreadDesktop(GetCurrentThreadId());
+    if (!GetUserObjectInformationA(desktop, UOI_NAME, name, sizeof name, 0) || strncmp(name, "vhost-", 6) != 0)
+        return;
+    HWND desktopWindow = GetDesktopWindow();
+    DWORD explorer = 0;
+    GetWindowThreadProcessId(desktopWindow, &explorer);
+    HANDLE process = explorer ? OpenProcess(SYNCHRONIZE, FALSE, explorer) : 0;
+    PostMessageA(desktopWindow, WM_CLOSE, 0, 0);
+    if (process) {
+        WaitForSingleObject(process, 5000);
+        CloseHandle(process);
+    }
+}
+
 int runWindowMode(const WindowModeOptions& options)
 {
     followWindowManager();
@@ -353,7 +403,8 @@ int runWindowMode(const WindowModeOptions& options)
     HWND frame = hostCreateFrameWindow(buildMenu());
     if (!frame) {
         const char* display = getenv("DISPLAY");
-        fprintf(stderr, "vhost: cannot open the window (DISPLAY is %s)\n", display ? display : "not set");
+        fprintf(stderr, "%s: cannot open the window (DISPLAY is %s)\n", options.programName,
+                display ? display : "not set");
         return kExitModuleError;
     }
     pane = createCommandPane(frame, options.transcript);
@@ -380,8 +431,10 @@ int runWindowMode(const WindowModeOptions& options)
     }
     endRequest();
     hostUnloadAllModules();
+    hostEndOpenLine();
     KillTimer(frame, 1);
     hostSetOutput(0);
     hostDestroyMainWindow();
+    closeOwnDesktop();
     return kExitOk;
 }

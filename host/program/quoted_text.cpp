@@ -5,6 +5,9 @@
 
 namespace {
 
+// What an error line shows of a long text.
+const size_t kShownBytes = 64;
+
 void appendHex(std::string& out, unsigned char c)
 {
     char hex[8];
@@ -24,6 +27,13 @@ bool appendControl(std::string& out, unsigned char c)
         return false;
     appendHex(out, c);
     return true;
+}
+
+std::string shownWith(const std::string& text, const char* quote)
+{
+    if (text.size() <= kShownBytes)
+        return quote + text + quote;
+    return quote + text.substr(0, kShownBytes) + "..." + quote + " (" + std::to_string(text.size()) + " bytes)";
 }
 
 }  // namespace
@@ -52,4 +62,14 @@ std::string escapedControls(const std::string& text)
         if (!appendControl(out, c))
             out += (char)c;
     return out;
+}
+
+std::string shownText(const std::string& text)
+{
+    return shownWith(text, "");
+}
+
+std::string shownQuoted(const std::string& text)
+{
+    return shownWith(text, "\"");
 }

@@ -1,15 +1,14 @@
-// Reads a registration (.reg) file the way regedit does, into a plan checked whole before any write.
+// Reads a registration (.reg) file the way regedit does, every line checked before anything is written.
 #include "reg_file.h"
+
+#include "registry_limits.h"
+
+#include <cstdio>
 
 namespace {
 
 const wchar_t kHeader4[] = L"REGEDIT4";
 const wchar_t kHeader5[] = L"Windows Registry Editor Version 5.00";
-
-// The registry's own limits (Microsoft's "Registry element size limits").
-const size_t kMaxKeyName = 255;
-const size_t kMaxValueName = 16383;
-const size_t kMaxDepth = 512;
 
 struct Root {
     const wchar_t* name;
@@ -74,59 +73,208 @@ bool startsWith(const std::wstring& s, size_t at, const wchar_t* prefix)
     return s.compare(at, wcslen(prefix), prefix) == 0;
 }
 
-class Reader {
+// The longest line a value the registry takes needs: a name of 16383 characters, each escaped,
+// and 1 MB of data (the registry's limit on a value in its standard format) as hex, with the
+// syntax around them. A longer line is not read.
+const size_t kMaxLine = 2 * 16383 + 3 * 1024 * 1024 + 64;
+
+// The text's lines one at a time, split at CR LF, LF or CR alike, each decoded as it is reached.
+class Lines {
 public:
-    Reader(const std::vector<std::wstring>& lines, bool unicode, RegPlan& plan)
-        : lines_(lines), unicode_(unicode), plan_(plan)
+    enum Stop { kNotStopped, kNul, kTooLong };
+
+    // The first size bytes of bytes.
+    Lines(const std::string& bytes, size_t size, bool unicode)
+        : bytes_(bytes), size_(size), unicode_(unicode), at_(unicode ? 1 : 0)
     {
     }
 
-    bool read(int* errorLine, std::string& message);
+    // The next line; false at the end of the text, and at a NUL character or a line longer than
+    // kMaxLine, which end the reading (stop() says which).
+    bool next(std::wstring& line)
+    {
+        if (done_)
+            return false;
+        ++index_;
+        if (unicode_)
+            return take((const wchar_t*)bytes_.data(), size_ / 2, line);
+        return take(bytes_.data(), size_, line);
+    }
+    size_t index() const { return index_; }  // of the line last reached, from 0
+    Stop stop() const { return stop_; }
+    bool endsInHalfCharacter() const { return unicode_ && size_ % 2; }
+
+    // The index of the line that holds the byte at offset.
+    static size_t lineAt(const std::string& bytes, bool unicode, size_t offset)
+    {
+        if (unicode)
+            return countLineEnds((const wchar_t*)bytes.data() + 1, offset / 2 - 1, bytes.size() / 2 - 1);
+        return countLineEnds(bytes.data(), offset, bytes.size());
+    }
 
 private:
-    bool fail(size_t index, const std::string& message)
+    template <class Char>
+    bool take(const Char* text, size_t size, std::wstring& line)
     {
-        errorLine_ = (int)index + 1;
-        message_ = message;
+        size_t start = at_, end = start;
+        while (end < size && text[end] != '\r' && text[end] != '\n' && text[end] != 0 && end - start <= kMaxLine)
+            ++end;
+        if (end - start > kMaxLine || (end < size && text[end] == 0)) {
+            stop_ = end - start > kMaxLine ? kTooLong : kNul;
+            done_ = true;
+            return false;
+        }
+        decode(text + start, end - start, line);
+        if (end == size)
+            done_ = true;
+        else
+            at_ = end + (text[end] == '\r' && end + 1 < size && text[end + 1] == '\n' ? 2 : 1);
+        return true;
+    }
+    static void decode(const wchar_t* text, size_t size, std::wstring& line) { line.assign(text, size); }
+    static void decode(const char* text, size_t size, std::wstring& line)
+    {
+        line.clear();
+        if (!size)
+            return;
+        int n = MultiByteToWideChar(CP_ACP, 0, text, (int)size, 0, 0);
+        line.resize(n);
+        MultiByteToWideChar(CP_ACP, 0, text, (int)size, &line[0], n);
+    }
+    // Line ends before text[count]; a CR there whose LF is past it has not ended its line yet.
+    template <class Char>
+    static size_t countLineEnds(const Char* text, size_t count, size_t size)
+    {
+        size_t ends = 0;
+        for (size_t i = 0; i < count; ++i)
+            if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == size || text[i + 1] != '\n')))
+                ++ends;
+        return ends;
+    }
+
+    const std::string& bytes_;
+    size_t size_;
+    bool unicode_;
+    size_t at_;  // in characters of the encoding, the byte-order mark counted
+    size_t index_ = (size_t)-1;
+    bool done_ = false;
+    Stop stop_ = kNotStopped;
+};
+
+std::string shownCharacter(wchar_t c)
+{
+    if (c >= 0x20 && c != 0x7f)
+        return utf8(std::wstring(1, c));
+    char text[8];
+    snprintf(text, sizeof text, "\\x%02x", (unsigned)c);
+    return text;
+}
+
+class Reader {
+public:
+    Reader(const std::string& bytes, size_t size, bool unicode, RegCheck& check, RegChangeSink* sink)
+        : lines_(bytes, size, unicode), unicode_(unicode), check_(check), sink_(sink)
+    {
+    }
+
+    void read();
+    bool stoppedEarly() const { return lines_.stop() != Lines::kNotStopped; }
+
+private:
+    bool note(size_t index, bool warning, const std::string& message)
+    {
+        if (quiet_ && !warning)
+            return false;
+        ++(warning ? check_.warnings : check_.errors);
+        if (check_.notes.size() < RegCheck::kMaxNotes)
+            check_.notes.push_back({(int)index + 1, warning, message});
         return false;
     }
+    bool fail(size_t index, const std::string& message) { return note(index, false, message); }
+    bool nextLine();
+    void skipContinuedLines(bool continues);
+    void emit(const RegChange& change);
     bool readKeyLine(size_t index, size_t at);
     bool readValueLine(size_t* index, size_t at);
+    void readIgnoredLine(size_t index, size_t at);
     bool readQuoted(size_t index, size_t* at, std::wstring* out);
     bool readHexType(size_t index, size_t* at, DWORD* type);
     bool readHexBytes(size_t* index, size_t at, std::string* bytes);
     std::string stringData(const std::string& bytes) const;
 
-    const std::vector<std::wstring>& lines_;
+    Lines lines_;
+    std::wstring line_;  // the line last read
     bool unicode_;
-    RegPlan& plan_;
+    RegCheck& check_;
+    RegChangeSink* sink_;
+    bool stopped_ = false;  // the sink refused a change
+    bool quiet_ = false;    // reading a line regedit ignores: warnings only
     bool inKey_ = false, keyDeleted_ = false;
     HKEY root_ = 0;
     std::wstring key_;
-    int errorLine_ = 0;
-    std::string message_;
 };
 
-bool Reader::read(int* errorLine, std::string& message)
+bool Reader::nextLine()
+{
+    return !stopped_ && lines_.next(line_);
+}
+
+// A \ at the end of a line (before any ; comment) continues hex data on the next line.
+bool continuesHex(const std::wstring& line)
+{
+    size_t end = line.find(L';');
+    end = end == std::wstring::npos ? line.size() : end;
+    while (end > 0 && isBlank(line[end - 1]))
+        --end;
+    return end > 0 && line[end - 1] == L'\\';
+}
+
+// After a wrong hex value, its continued lines are part of it and say nothing more.
+void Reader::skipContinuedLines(bool continues)
+{
+    while (continues && nextLine()) {
+        size_t at = 0;
+        skipBlanks(line_, &at);
+        if (at < line_.size() && line_[at] == L';')
+            continue;  // comment lines may sit between the parts
+        continues = continuesHex(line_);
+    }
+}
+
+void Reader::emit(const RegChange& change)
+{
+    if (sink_ && !check_.errors && !stopped_ && !sink_->take(change))
+        stopped_ = true;
+}
+
+void Reader::read()
 {
     size_t at = 0;
-    const std::wstring& first = lines_[0];
+    nextLine();
+    const std::wstring& first = line_;
     skipBlanks(first, &at);
     if (first.compare(at, std::wstring::npos, kHeader4) != 0 && first.compare(at, std::wstring::npos, kHeader5) != 0) {
-        fail(0, "not a registry file: the first line must be REGEDIT4 or Windows Registry Editor Version 5.00");
+        // regedit reads nothing more of such a file
+        if (lines_.stop() == Lines::kNotStopped) {
+            fail(0, "not a registry file: the first line must be REGEDIT4 or Windows Registry Editor Version 5.00");
+            return;
+        }
     } else {
-        for (size_t i = 1; i < lines_.size() && !errorLine_; ++i) {
-            const std::wstring& line = lines_[i];
+        while (nextLine()) {
+            size_t i = lines_.index();
+            const std::wstring& line = line_;
             at = 0;
             skipBlanks(line, &at);
             if (at == line.size() || line[at] == L';' || line[at] == L'#')
                 continue;
             if (line[at] == L'[') {
-                readKeyLine(i, at);
+                if (!readKeyLine(i, at)) {
+                    // what follows a wrong key line is still checked, as values of some key
+                    inKey_ = true;
+                    keyDeleted_ = false;
+                }
             } else if (inKey_ && keyDeleted_) {
-                // regedit ignores what a deleted key's section says
-                if (line[at] == L'"' || line[at] == L'@')
-                    ++plan_.ignored;
+                readIgnoredLine(i, at);
             } else if (line[at] != L'"' && line[at] != L'@') {
                 fail(i, "expected [KEY], \"NAME\"=... or @=...");
             } else if (!inKey_) {
@@ -136,14 +284,48 @@ bool Reader::read(int* errorLine, std::string& message)
             }
         }
     }
-    *errorLine = errorLine_;
-    message = message_;
-    return errorLine_ == 0;
+    if (stopped_)
+        return;
+    if (lines_.stop() == Lines::kNul) {
+        fail(lines_.index(), "a NUL character (regedit stops reading there)");
+    } else if (lines_.stop() == Lines::kTooLong) {
+        // a limit of what is read: the one line said
+        check_ = RegCheck();
+        fail(lines_.index(), "a line of more than " + std::to_string(kMaxLine) +
+                                 " characters, longer than any a registry value needs (a name of 16383 characters "
+                                 "and 1 MB of data in hex)");
+    } else if (lines_.endsInHalfCharacter()) {
+        fail(lines_.index(), "the UTF-16 text ends in half a character");
+    }
+}
+
+// regedit ignores what a deleted key's section says, but still warns of unknown escapes in it.
+void Reader::readIgnoredLine(size_t index, size_t at)
+{
+    const std::wstring& line = line_;
+    if (line[at] != L'"' && line[at] != L'@')
+        return;
+    ++check_.ignored;
+    quiet_ = true;
+    std::wstring text;
+    bool named = true;
+    if (line[at] == L'@')
+        ++at;
+    else
+        named = readQuoted(index, &at, &text);
+    skipBlanks(line, &at);
+    if (named && at < line.size() && line[at] == L'=') {
+        ++at;
+        skipBlanks(line, &at);
+        if (at < line.size() && line[at] == L'"')
+            readQuoted(index, &at, &text);
+    }
+    quiet_ = false;
 }
 
 bool Reader::readKeyLine(size_t index, size_t at)
 {
-    const std::wstring& line = lines_[index];
+    const std::wstring& line = line_;
     // The last ] closes the path (a key name may hold one); regedit ignores what follows it.
     size_t close = line.rfind(L']');
     if (close == std::wstring::npos || close < at)
@@ -173,11 +355,9 @@ bool Reader::readKeyLine(size_t index, size_t at)
         start = end;
         if (name.empty())
             continue;  // "A\\B" and "A\B\" name the key A\B, for the registry as for regedit
-        if (name.size() > kMaxKeyName)
-            return fail(index, "a key name of " + std::to_string(name.size()) +
-                                   " characters (the registry takes at most 255)");
-        if (++depth > kMaxDepth)
-            return fail(index, "a key more than 512 levels deep (the registry's limit)");
+        std::string limit;
+        if (!keyNameFits(name.size(), limit) || !keyDepthFits(++depth, limit))
+            return fail(index, limit);
         key += (key.empty() ? L"" : L"\\") + name;
     }
     if (deleted && key.empty())
@@ -186,14 +366,13 @@ bool Reader::readKeyLine(size_t index, size_t at)
     keyDeleted_ = deleted;
     root_ = root->key;
     key_ = key;
-    plan_.changes.push_back({deleted ? RegChange::kDeleteKey : RegChange::kCreateKey, (int)index + 1, root_, key, L"",
-                             0, ""});
+    emit({deleted ? RegChange::kDeleteKey : RegChange::kCreateKey, (int)index + 1, root_, key, L"", 0, ""});
     return true;
 }
 
 bool Reader::readQuoted(size_t index, size_t* at, std::wstring* out)
 {
-    const std::wstring& line = lines_[index];
+    const std::wstring& line = line_;
     out->clear();
     for (size_t i = *at + 1; i < line.size(); ++i) {
         wchar_t c = line[i];
@@ -207,12 +386,18 @@ bool Reader::readQuoted(size_t index, size_t* at, std::wstring* out)
         }
         if (++i == line.size())
             break;
-        // regedit knows \\ \" \n \r; before any other character it drops the backslash.
+        // regedit knows \\ \" \n \r; before any other character it drops the backslash, and warns.
         switch (line[i]) {
         case L'n': *out += L'\n'; break;
         case L'r': *out += L'\r'; break;
+        case L'\\':
+        case L'"': *out += line[i]; break;
         case L'0': return fail(index, "\\0 in a quoted text (regedit does not import that value)");
-        default: *out += line[i]; break;
+        default:
+            note(index, true, "warning: unknown escape \\" + shownCharacter(line[i]) +
+                                  ": the backslash is dropped, as regedit drops it");
+            *out += line[i];
+            break;
         }
     }
     return fail(index, "unterminated quoted text");
@@ -220,7 +405,7 @@ bool Reader::readQuoted(size_t index, size_t* at, std::wstring* out)
 
 bool Reader::readHexType(size_t index, size_t* at, DWORD* type)
 {
-    const std::wstring& line = lines_[index];
+    const std::wstring& line = line_;
     *type = REG_BINARY;
     if (line.compare(*at, 4, L"hex:") == 0) {
         *at += 4;
@@ -245,49 +430,54 @@ bool Reader::readHexType(size_t index, size_t* at, DWORD* type)
 bool Reader::readHexBytes(size_t* index, size_t at, std::string* bytes)
 {
     for (;;) {
-        const std::wstring& line = lines_[*index];
+        const std::wstring& line = line_;
         skipBlanks(line, &at);
         if (at == line.size() || line[at] == L';')
             return true;
         if (line[at] == L'\\') {
-            if (!restIsEnd(line, at + 1))
-                return fail(*index, "text after the \\ that continues the hex data");
+            if (!restIsEnd(line, at + 1)) {
+                fail(*index, "text after the \\ that continues the hex data");
+                skipContinuedLines(true);
+                return false;
+            }
             // Comment lines may sit between the parts; the end of the file ends the data.
-            size_t next = *index + 1;
-            for (; next < lines_.size(); ++next) {
-                size_t first = 0;
-                skipBlanks(lines_[next], &first);
-                if (first == lines_[next].size() || lines_[next][first] != L';')
-                    break;
+            do {
+                if (!nextLine())
+                    return true;
+                at = 0;
+                skipBlanks(line_, &at);
+            } while (at < line_.size() && line_[at] == L';');
+            *index = lines_.index();
+            if (at == line_.size() || hexDigit(line_[at]) < 0) {
+                fail(*index, "expected the hex data to go on after the \\ of the line before");
+                skipContinuedLines(continuesHex(line_));
+                return false;
             }
-            if (next == lines_.size()) {
-                *index = next - 1;
-                return true;
-            }
-            *index = next;
-            at = 0;
-            skipBlanks(lines_[next], &at);
-            if (at == lines_[next].size() || hexDigit(lines_[next][at]) < 0)
-                return fail(next, "expected the hex data to go on after the \\ of the line before");
             continue;
         }
+        const char* wrong = 0;
         int high = hexDigit(line[at]);
-        if (high < 0)
-            return fail(*index, "expected a hex byte such as 0a");
-        int value = high;
-        ++at;
-        if (at < line.size() && hexDigit(line[at]) >= 0)
-            value = value * 16 + hexDigit(line[at++]);
-        if (at < line.size() && hexDigit(line[at]) >= 0)
-            return fail(*index, "a hex byte has at most two digits");
-        bytes->push_back((char)value);
-        if (at < line.size() && line[at] == L',') {
+        if (high < 0) {
+            wrong = "expected a hex byte such as 0a";
+        } else {
+            int value = high;
+            ++at;
+            if (at < line.size() && hexDigit(line[at]) >= 0)
+                value = value * 16 + hexDigit(line[at++]);
+            if (at < line.size() && hexDigit(line[at]) >= 0)
+                wrong = "a hex byte has at most two digits";
+            else
+                bytes->push_back((char)value);
+        }
+        if (!wrong && at < line.size() && line[at] == L',') {
             ++at;
             continue;
         }
-        if (!restIsEnd(line, at))
-            return fail(*index, "expected , between hex bytes");
-        return true;
+        if (!wrong && restIsEnd(line, at))
+            return true;
+        fail(*index, wrong ? wrong : "expected , between hex bytes");
+        skipContinuedLines(continuesHex(line));
+        return false;
     }
 }
 
@@ -306,15 +496,15 @@ std::string Reader::stringData(const std::string& bytes) const
 
 bool Reader::readValueLine(size_t* index, size_t at)
 {
-    const std::wstring& line = lines_[*index];
+    const std::wstring& line = line_;
     std::wstring name;
     if (line[at] == L'@')
         ++at;
     else if (!readQuoted(*index, &at, &name))
         return false;
-    if (name.size() > kMaxValueName)
-        return fail(*index, "a value name of " + std::to_string(name.size()) +
-                                " characters (the registry takes at most 16383)");
+    std::string limit;
+    if (!valueNameFits(name.size(), limit))
+        return fail(*index, limit);
     skipBlanks(line, &at);
     if (at == line.size() || line[at] != L'=')
         return fail(*index, "expected = after the value name");
@@ -346,7 +536,11 @@ bool Reader::readValueLine(size_t* index, size_t at)
         change.data.assign((const char*)&value, sizeof value);
     } else if (startsWith(line, at, L"hex:") || startsWith(line, at, L"hex(")) {
         std::string bytes;
-        if (!readHexType(*index, &at, &change.type) || !readHexBytes(index, at, &bytes))
+        if (!readHexType(*index, &at, &change.type)) {
+            skipContinuedLines(continuesHex(line));
+            return false;
+        }
+        if (!readHexBytes(index, at, &bytes))
             return false;
         bool isString = change.type == REG_SZ || change.type == REG_EXPAND_SZ || change.type == REG_MULTI_SZ;
         if (isString && unicode_ && bytes.size() % 2)
@@ -355,57 +549,32 @@ bool Reader::readValueLine(size_t* index, size_t at)
     } else {
         return fail(*index, "expected \"DATA\", -, dword:, hex: or hex(N): after =");
     }
-    plan_.changes.push_back(change);
-    return true;
-}
-
-// The text's lines, split at CR LF, LF or CR alike; false with the line of a NUL character.
-bool splitLines(const std::wstring& text, std::vector<std::wstring>& lines, int* nulLine)
-{
-    lines.assign(1, std::wstring());
-    for (size_t i = 0; i < text.size(); ++i) {
-        wchar_t c = text[i];
-        if (c == L'\r' || c == L'\n') {
-            if (c == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n')
-                ++i;
-            lines.push_back(std::wstring());
-        } else if (c == L'\0') {
-            *nulLine = (int)lines.size();
-            return false;
-        } else {
-            lines.back() += c;
-        }
-    }
+    emit(change);
     return true;
 }
 
 }  // namespace
 
-bool readRegistryFile(const std::string& bytes, RegPlan& plan, int* errorLine, std::string& message)
+void readRegistryFile(const std::string& bytes, RegCheck& check, RegChangeSink* sink)
 {
-    plan = RegPlan();
-    *errorLine = 1;
+    check = RegCheck();
     bool unicode = bytes.compare(0, 2, "\xFF\xFE") == 0;
     if (!unicode && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        message = "a UTF-8 byte-order mark, which regedit does not read: save the file as UTF-16 (\"Unicode\") "
-                  "or as UTF-8 without the mark";
-        return false;
+        check.errors = 1;
+        check.notes.push_back({1, false, "a UTF-8 byte-order mark, which regedit does not read: save the file as UTF-16 "
+                                         "(\"Unicode\") or as UTF-8 without the mark"});
+        return;
     }
-    std::wstring text;
-    if (unicode) {
-        text.assign((const wchar_t*)(bytes.data() + 2), (bytes.size() - 2) / 2);
-    } else {
-        text = fromAnsi(bytes.data(), bytes.size());
+    // The limits of what is read end the reading where it meets the first: a NUL or a long line
+    // within the first 64 MB, else the 64 MB themselves, the file then refused in one line.
+    bool tooLong = bytes.size() > kMaxRegFileBytes;
+    Reader reader(bytes, tooLong ? kMaxRegFileBytes : bytes.size(), unicode, check, tooLong ? 0 : sink);
+    reader.read();
+    if (tooLong && !reader.stoppedEarly()) {
+        check = RegCheck();
+        check.errors = 1;
+        check.notes.push_back({(int)Lines::lineAt(bytes, unicode, kMaxRegFileBytes) + 1, false,
+                               "the file goes on past " + std::to_string(kMaxRegFileBytes) +
+                                   " bytes (64 MB), the most a .reg file may hold"});
     }
-    std::vector<std::wstring> lines;
-    if (!splitLines(text, lines, errorLine)) {
-        message = "a NUL character (regedit stops reading there)";
-        return false;
-    }
-    if (unicode && bytes.size() % 2) {
-        *errorLine = (int)lines.size();
-        message = "the UTF-16 text ends in half a character";
-        return false;
-    }
-    return Reader(lines, unicode, plan).read(errorLine, message);
 }

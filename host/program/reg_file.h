@@ -1,4 +1,4 @@
-// Reading a registration (.reg) file, as regedit reads it, into a plan of registry changes.
+// Reading a registration (.reg) file, as regedit reads it, into the registry changes it asks for.
 #pragma once
 
 #include <windows.h>
@@ -16,12 +16,37 @@ struct RegChange {
     std::string data;     // the value's bytes as the registry stores them
 };
 
-struct RegPlan {
-    std::vector<RegChange> changes;
+// Takes the changes in file order as they are read; false stops the reading (a write failed).
+class RegChangeSink {
+public:
+    virtual bool take(const RegChange& change) = 0;
+
+protected:
+    ~RegChangeSink() {}
+};
+
+// A line that refuses the file (an error) or that is read as regedit reads it but may not say
+// what was meant (a warning).
+struct RegNote {
+    int line;
+    bool warning;
+    std::string message;
+};
+
+// What reading a file found: its first notes in line order, and how many there were in all.
+struct RegCheck {
+    static const size_t kMaxNotes = 100;
+    std::vector<RegNote> notes;
+    int errors = 0, warnings = 0;
     int ignored = 0;  // values under a [-KEY] deletion, which regedit ignores
 };
 
-// Reads the whole file (its bytes: UTF-16LE with a byte-order mark, or ANSI) and checks every
-// change against the registry's limits. On a refusal gives false with the line and a message;
-// the plan is then incomplete and must not be applied.
-bool readRegistryFile(const std::string& bytes, RegPlan& plan, int* errorLine, std::string& message);
+// The most a .reg file may hold; a longer one is refused, and a reader needs no more than one byte past it.
+const size_t kMaxRegFileBytes = 64 * 1024 * 1024;
+
+// Reads the file (its bytes: UTF-16LE with a byte-order mark, or ANSI), checking every line,
+// against the registry's limits too. Without errors so far, hands each change to sink (when there is
+// one), so a caller reads once without a sink to check the file and again with one to write it.
+// A file past kMaxRegFileBytes, a line longer than any the registry's limits need, or a NUL
+// character ends the reading there.
+void readRegistryFile(const std::string& bytes, RegCheck& check, RegChangeSink* sink);

@@ -3,8 +3,10 @@
 
 #include "host_control.h"
 #include "quoted_text.h"
+#include "registry_limits.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -78,36 +80,67 @@ std::string typeName(DWORD type)
     return "type" + std::to_string(type);
 }
 
-void listValues(HKEY root, const std::string& subkey)
+// A name's length as the registry counts it: the characters the ANSI text converts to.
+size_t registryLength(const std::string& name)
+{
+    if (name.empty())
+        return 0;
+    return (size_t)MultiByteToWideChar(CP_ACP, 0, name.data(), (int)name.size(), 0, 0);
+}
+
+// The path and every name in it within the registry's limits, so that none is cut on the way.
+bool checkKeyPath(const std::string& subkey, std::string& message)
+{
+    size_t depth = 0;
+    for (size_t start = 0; start <= subkey.size();) {
+        size_t end = subkey.find('\\', start);
+        if (end == std::string::npos)
+            end = subkey.size();
+        if (end > start && (!keyNameFits(registryLength(subkey.substr(start, end - start)), message) ||
+                            !keyDepthFits(++depth, message)))
+            return false;
+        start = end + 1;
+    }
+    return keyPathFits(registryLength(subkey), message);
+}
+
+// What reg list shows of a value's data at most; the rest is counted.
+const size_t kShownData = 1024;
+
+std::string shownData(DWORD type, std::string bytes)
+{
+    if (type == REG_SZ && !bytes.empty() && bytes.back() == '\0')
+        bytes.pop_back();  // the terminating zero; anything else stays visible
+    size_t leftOut = bytes.size() > kShownData ? bytes.size() - kShownData : 0;
+    bytes.resize(bytes.size() - leftOut);
+    std::string shown;
+    if (type == REG_SZ) {
+        shown = quoted(bytes);
+    } else {
+        shown = typeName(type) + " hex:";
+        for (size_t b = 0; b < bytes.size(); ++b) {
+            char buf[4];
+            snprintf(buf, sizeof buf, b ? ",%02x" : "%02x", (unsigned char)bytes[b]);
+            shown += buf;
+        }
+    }
+    if (leftOut)
+        shown += "... (" + std::to_string(leftOut) + " more bytes)";
+    return shown;
+}
+
+bool listValues(HKEY root, const std::string& subkey, std::string& message)
 {
     HKEY key;
     if (RegOpenKeyExA(root, subkey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
         hostPrintf("(no key)\n");
-        return;
+        return true;
     }
-    for (DWORD i = 0;; ++i) {
-        char name[16384];
-        BYTE data[65536];
-        DWORD nameSize = sizeof name, dataSize = sizeof data, type = 0;
-        if (RegEnumValueA(key, i, name, &nameSize, 0, &type, data, &dataSize) != ERROR_SUCCESS)
-            break;
-        std::string shown = nameSize ? std::string(name, nameSize) : "(default)";
-        std::string bytes((const char*)data, dataSize);
-        if (type == REG_SZ) {
-            if (!bytes.empty() && bytes.back() == '\0')
-                bytes.pop_back();  // the terminating zero; anything else stays visible
-            hostPrintf("%s = %s\n", shown.c_str(), quoted(bytes).c_str());
-        } else {
-            std::string hex;
-            for (size_t b = 0; b < bytes.size(); ++b) {
-                char buf[4];
-                snprintf(buf, sizeof buf, b ? ",%02x" : "%02x", (unsigned char)bytes[b]);
-                hex += buf;
-            }
-            hostPrintf("%s = %s hex:%s\n", shown.c_str(), typeName(type).c_str(), hex.c_str());
-        }
-    }
+    bool ok = listRegistryKey(key, message);
     RegCloseKey(key);
+    if (!ok)
+        message = "cannot list " + shownText(subkey) + ": " + message;
+    return ok;
 }
 
 bool setValue(HKEY root, const std::string& subkey, const std::string& name, DWORD type, const std::string& bytes,
@@ -115,13 +148,13 @@ bool setValue(HKEY root, const std::string& subkey, const std::string& name, DWO
 {
     HKEY key;
     if (RegCreateKeyExA(root, subkey.c_str(), 0, 0, 0, KEY_ALL_ACCESS, 0, &key, 0) != ERROR_SUCCESS) {
-        message = "cannot create the key " + subkey;
+        message = "cannot create the key " + shownText(subkey);
         return false;
     }
     LONG result = RegSetValueExA(key, name.c_str(), 0, type, (const BYTE*)bytes.data(), (DWORD)bytes.size());
     RegCloseKey(key);
     if (result != ERROR_SUCCESS) {
-        message = "cannot set the value " + name;
+        message = "cannot set the value " + shownText(name);
         return false;
     }
     return true;
@@ -150,8 +183,13 @@ bool checkRegistryAction(const std::vector<std::string>& args, std::string& mess
         message = "reg: a path starts with HKLM\\ or HKCU\\ and names a key";
         return false;
     }
+    std::string limit;
+    if (!checkKeyPath(subkey, limit) || (args.size() > 2 && !valueNameFits(registryLength(args[2]), limit))) {
+        message = "reg " + args[0] + ": " + limit;
+        return false;
+    }
     if (args[0] == "raw" && !parseType(args[3], &type)) {
-        message = "reg raw: unknown value type \"" + args[3] + "\"";
+        message = "reg raw: unknown value type " + shownQuoted(args[3]);
         return false;
     }
     if (args[0] == "raw" && !parseHex(args[4], &bytes)) {
@@ -171,7 +209,7 @@ bool runRegistryAction(const std::vector<std::string>& args, std::string& messag
     if (verb == "create") {
         HKEY key;
         if (RegCreateKeyExA(root, subkey.c_str(), 0, 0, 0, KEY_ALL_ACCESS, 0, &key, 0) != ERROR_SUCCESS) {
-            message = "cannot create the key " + subkey;
+            message = "cannot create the key " + shownText(subkey);
             return false;
         }
         RegCloseKey(key);
@@ -182,18 +220,64 @@ bool runRegistryAction(const std::vector<std::string>& args, std::string& messag
         parseHex(args[4], &bytes);
         return setValue(root, subkey, args[2], type, bytes, message);
     } else if (verb == "delete") {
+        // What is not there is deleted already; any other refusal is said.
+        LONG result;
         if (args.size() == 3) {
             HKEY key;
-            if (RegOpenKeyExA(root, subkey.c_str(), 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
-                RegDeleteValueA(key, args[2].c_str());
+            result = RegOpenKeyExA(root, subkey.c_str(), 0, KEY_SET_VALUE, &key);
+            if (result == ERROR_SUCCESS) {
+                result = RegDeleteValueA(key, args[2].c_str());
                 RegCloseKey(key);
             }
         } else {
-            RegDeleteTreeA(root, subkey.c_str());
-            RegDeleteKeyA(root, subkey.c_str());
+            result = RegDeleteTreeA(root, subkey.c_str());
+            if (result == ERROR_SUCCESS)
+                result = RegDeleteKeyA(root, subkey.c_str());
+        }
+        if (result != ERROR_SUCCESS && result != ERROR_FILE_NOT_FOUND) {
+            message = "cannot delete " + shownText(args.size() == 3 ? args[2] : subkey) + " (error " +
+                      std::to_string(result) + ")";
+            return false;
         }
     } else if (verb == "list") {
-        listValues(root, subkey);
+        return listValues(root, subkey, message);
     }
     return true;
+}
+
+// The buffers take the longest name and data the key reports; a value that grew past them since is
+// read again with the key's new sizes, a few times. Any other error ends the listing with a message.
+bool listRegistryKey(HKEY key, std::string& message)
+{
+    std::vector<char> name;
+    std::vector<BYTE> data;
+    for (DWORD i = 0, retries = 0;;) {
+        DWORD maxName = 0, maxData = 0;
+        if (name.empty()) {
+            LONG info = RegQueryInfoKeyA(key, 0, 0, 0, 0, 0, 0, 0, &maxName, &maxData, 0, 0);
+            if (info != ERROR_SUCCESS) {
+                message = "the registry refused the key's sizes (error " + std::to_string(info) + ")";
+                return false;
+            }
+            name.resize(2 * maxName + 1);  // a character may take two bytes of 8-bit text
+            data.resize(maxData + 1);
+        }
+        DWORD nameSize = (DWORD)name.size(), dataSize = (DWORD)data.size(), type = 0;
+        LONG result = RegEnumValueA(key, i, name.data(), &nameSize, 0, &type, data.data(), &dataSize);
+        if (result == ERROR_NO_MORE_ITEMS)
+            return true;
+        if (result == ERROR_MORE_DATA && ++retries <= 3) {
+            name.clear();
+            continue;
+        }
+        if (result != ERROR_SUCCESS) {
+            message = "the registry refused value " + std::to_string(i) + " (error " + std::to_string(result) + ")";
+            return false;
+        }
+        std::string shownName = nameSize ? std::string(name.data(), nameSize) : "(default)";
+        hostPrintf("%s = %s\n", shownName.c_str(),
+                   shownData(type, std::string((const char*)data.data(), dataSize)).c_str());
+        ++i;
+        retries = 0;
+    }
 }

@@ -5,12 +5,24 @@
 #include "host_control.h"
 #include "quoted_text.h"
 #include "registry_actions.h"
+#include "system_text.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <io.h>
 
 namespace {
+
+// What a script may hold, checked as it is read, so that no script makes the host run out of
+// memory. A line has room for any action on a value of 1 MiB (the registry's standard limit)
+// written out whole, four characters a byte as \xNN, with the longest path and value name.
+const size_t kMaxScriptBytes = 64 << 20;
+const size_t kMaxLineBytes = 8 << 20;
+const size_t kMaxScriptTokens = 1 << 20;
+// Text typed key by key is queued as key events before it goes out.
+const size_t kMaxTypedText = 65536;
 
 struct ActionShape {
     const char* name;
@@ -54,8 +66,8 @@ bool isVariable(const std::string& name)
     return _stricmp(name.c_str(), "snapmode") == 0 || _stricmp(name.c_str(), "orthomode") == 0;
 }
 
-// Splits one line into tokens; false with a message on bad quoting.
-bool tokenize(const std::string& line, std::vector<std::string>& tokens, std::string& message)
+// Splits one line into at most maxTokens tokens; false with a message on bad quoting or more.
+bool tokenize(const std::string& line, size_t maxTokens, std::vector<std::string>& tokens, std::string& message)
 {
     size_t i = 0, n = line.size();
     for (;;) {
@@ -63,6 +75,10 @@ bool tokenize(const std::string& line, std::vector<std::string>& tokens, std::st
             ++i;
         if (i >= n || line[i] == '#')
             return true;
+        if (tokens.size() == maxTokens) {
+            message = "more than " + std::to_string(kMaxScriptTokens) + " tokens in the script";
+            return false;
+        }
         std::string token;
         if (line[i] != '"') {
             while (i < n && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
@@ -135,7 +151,7 @@ bool checkAction(const std::vector<std::string>& t, std::string& message)
         if (t[0] == s.name)
             shape = &s;
     if (!shape) {
-        message = "unknown action \"" + t[0] + "\"";
+        message = "unknown action " + shownQuoted(t[0]);
         return false;
     }
     int args = (int)t.size() - 1;
@@ -148,16 +164,29 @@ bool checkAction(const std::vector<std::string>& t, std::string& message)
     int mods;
     UINT vk;
     HostRequest request;
+    // The file functions take a path as 8-bit text of at most MAX_PATH; a much longer one they
+    // would cut to its length modulo 65536 and open another file.
+    if ((t[0] == "load" || t[0] == "unload") && a.size() >= MAX_PATH) {
+        message = t[0] + ": a file path of " + std::to_string(a.size()) + " characters (at most " +
+                  std::to_string(MAX_PATH - 1) + ")";
+        return false;
+    }
     if (t[0] == "press" && !hostParseChord(a.c_str(), &mods, &vk)) {
-        message = "press: unknown key \"" + a + "\"";
+        message = "press: unknown key " + shownQuoted(a);
         return false;
     }
     if ((t[0] == "command" || t[0] == "type") && !typeable(a)) {
         message = t[0] + ": a character that no key types";
         return false;
     }
+    const std::string& typed = t[0] == "dialog" && args == 3 ? t[3] : a;
+    if ((t[0] == "command" || t[0] == "type" || t[0] == "dialog") && typed.size() > kMaxTypedText) {
+        message = t[0] + ": a text of " + std::to_string(typed.size()) + " characters to type (at most " +
+                  std::to_string(kMaxTypedText) + ")";
+        return false;
+    }
     if ((t[0] == "getvar" || t[0] == "setvar") && !isVariable(a)) {
-        message = t[0] + ": unknown system variable \"" + a + "\"";
+        message = t[0] + ": unknown system variable " + shownQuoted(a);
         return false;
     }
     if (t[0] == "setvar" && !parseInt(t[2], -32768, 32767, &value)) {
@@ -165,7 +194,7 @@ bool checkAction(const std::vector<std::string>& t, std::string& message)
         return false;
     }
     if ((t[0] == "begin" || t[0] == "end") && !hostRequestFromName(a.c_str(), &request)) {
-        message = t[0] + ": unknown input request \"" + a + "\"";
+        message = t[0] + ": unknown input request " + shownQuoted(a);
         return false;
     }
     if (t[0] == "reg")
@@ -183,6 +212,80 @@ bool checkAction(const std::vector<std::string>& t, std::string& message)
     return true;
 }
 
+// Takes a script line by line, checking each as it comes.
+class ScriptParser {
+public:
+    ScriptParser(const std::string& name, std::vector<ScriptAction>& actions) : name_(name), actions_(actions) {}
+
+    // The line being read: the number the next line added gets.
+    int line() const { return lineNumber_ + 1; }
+
+    bool add(const std::string& line, std::string& error)
+    {
+        ++lineNumber_;
+        ScriptAction action{lineNumber_, {}};
+        std::string message;
+        if (!tokenize(line, kMaxScriptTokens - tokens_, action.tokens, message) ||
+            (!action.tokens.empty() && !checkAction(action.tokens, message))) {
+            error = at(name_, lineNumber_, message);
+            return false;
+        }
+        tokens_ += action.tokens.size();
+        if (!action.tokens.empty())
+            actions_.push_back(std::move(action));
+        return true;
+    }
+
+private:
+    const std::string& name_;
+    std::vector<ScriptAction>& actions_;
+    int lineNumber_ = 0;
+    size_t tokens_ = 0;
+};
+
+// Reads f to its end through parser, within the limits; false at the first fault.
+bool readLines(FILE* f, const std::string& name, ScriptParser& parser, std::string& error, bool& unreadable)
+{
+    static char chunk[1 << 16];
+    std::string line;
+    size_t total = 0;
+    for (;;) {
+        size_t n = fread(chunk, 1, sizeof chunk, f);
+        if (n == 0)
+            break;
+        size_t take = n < kMaxScriptBytes - total ? n : kMaxScriptBytes - total;
+        total += take;
+        for (size_t start = 0; start < take;) {
+            const char* newline = (const char*)memchr(chunk + start, '\n', take - start);
+            size_t end = newline ? (size_t)(newline - chunk) : take;
+            if (line.size() + (end - start) > kMaxLineBytes) {
+                error = at(name, parser.line(), "a line longer than " + std::to_string(kMaxLineBytes >> 20) +
+                                                    " MiB (" + std::to_string(kMaxLineBytes) + " bytes)");
+                return false;
+            }
+            line.append(chunk + start, end - start);
+            start = end;
+            if (newline) {
+                if (!parser.add(line, error))
+                    return false;
+                line.clear();
+                ++start;
+            }
+        }
+        if (take < n) {
+            error = at(name, parser.line(), "the script is longer than " + std::to_string(kMaxScriptBytes >> 20) +
+                                                " MiB (" + std::to_string(kMaxScriptBytes) + " bytes)");
+            return false;
+        }
+    }
+    if (ferror(f)) {
+        error = escapedControls(name.c_str()) + ": cannot be read (" + systemText(GetLastError()) + ")";
+        unreadable = true;
+        return false;
+    }
+    return line.empty() || parser.add(line, error);
+}
+
 // The running session, reachable from the idle turns of a modal dialog.
 const std::vector<ScriptAction>* session = 0;
 std::string sessionName;
@@ -193,6 +296,7 @@ bool stayAtEnd = false;
 {
     if (code == kExitOk)
         hostUnloadAllModules();
+    hostEndOpenLine();
     hostEndRegistrySandbox();
     fflush(stdout);
     fflush(stderr);
@@ -205,28 +309,43 @@ bool stayAtEnd = false;
     finish(code);
 }
 
+// Loads or unloads a module; false with the host's reason, which starts with the path as given:
+// a long one is shown in part.
+bool moduleAction(bool (*operation)(const char*, char*, int), const std::string& path, std::string& reason)
+{
+    std::vector<char> error(path.size() + 256, '\0');
+    if (operation(path.c_str(), error.data(), (int)error.size()))
+        return true;
+    reason = error.data();
+    if (reason.compare(0, path.size(), path) == 0)
+        reason = shownText(path) + reason.substr(path.size());
+    return false;
+}
+
 void runAction(const ScriptAction& action)
 {
     const std::vector<std::string>& t = action.tokens;
     const std::string& verb = t[0];
     const char* a = t.size() > 1 ? t[1].c_str() : "";
-    char error[512] = "";
+    std::string reason;
     if (verb == "load") {
-        if (!hostLoadModule(a, error, sizeof error))
-            failAt(action.line, std::string("cannot load ") + error, kExitModuleError);
+        if (!moduleAction(hostLoadModule, t[1], reason))
+            failAt(action.line, "cannot load " + reason, kExitModuleError);
     } else if (verb == "unload") {
-        // A locked module stays; the host has said so on the command line.
-        if (!hostUnloadModule(a, error, sizeof error) && !hostModuleInfo(a, 0, 0))
-            failAt(action.line, std::string("cannot unload ") + error, kExitScriptError);
+        // A locked module, or one whose command is running, stays; the host has said so on the
+        // command line.
+        if (!moduleAction(hostUnloadModule, t[1], reason) && !hostModuleInfo(a, 0, 0))
+            failAt(action.line, "cannot unload " + reason, kExitScriptError);
     } else if (verb == "new") {
         if (!hostNewDrawing(a))
-            failAt(action.line, std::string("a drawing named ") + a + " is already open", kExitScriptError);
+            failAt(action.line, "a drawing named " + shownText(t[1]) + " is already open", kExitScriptError);
     } else if (verb == "close") {
-        if (!hostCloseDrawing())
+        // A drawing a running command works in stays; the host has said so on the command line.
+        if (!hostCloseDrawing() && !hostActiveDrawingName())
             failAt(action.line, "close: no drawing is open", kExitScriptError);
     } else if (verb == "activate") {
         if (!hostActivateDrawing(a))
-            failAt(action.line, std::string("activate: no drawing named ") + a, kExitScriptError);
+            failAt(action.line, "activate: no drawing named " + shownText(t[1]), kExitScriptError);
     } else if (verb == "command") {
         hostTypeKeys(a);
         hostPressKey(0, VK_RETURN);
@@ -301,29 +420,27 @@ void runActions(const std::string& name, const std::vector<ScriptAction>& action
 
 }  // namespace
 
-bool parseSessionScript(const std::string& name, const std::string& text, std::vector<ScriptAction>& actions,
-                        std::string& error)
+bool readSessionScript(const std::string& name, std::vector<ScriptAction>& actions, std::string& error,
+                       bool* unreadable)
 {
-    int lineNumber = 0;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        ++lineNumber;
-        ScriptAction action{lineNumber, {}};
-        std::string message;
-        if (!tokenize(line, action.tokens, message) ||
-            (!action.tokens.empty() && !checkAction(action.tokens, message))) {
-            error = at(name, lineNumber, message);
-            return false;
-        }
-        if (!action.tokens.empty())
-            actions.push_back(action);
+    bool cannotRead = false;
+    if (!unreadable)
+        unreadable = &cannotRead;
+    *unreadable = false;
+    FILE* f = name == "-" ? stdin : fopen(name.c_str(), "rb");
+    if (!f) {
+        error = escapedControls(name.c_str()) + ": cannot be read (" + systemText(GetLastError()) + ")";
+        *unreadable = true;
+        return false;
     }
-    return true;
+    // The bytes as they are: a text-mode stream would end at a Ctrl+Z byte.
+    if (f == stdin)
+        _setmode(_fileno(stdin), _O_BINARY);
+    ScriptParser parser(name, actions);
+    bool ok = readLines(f, name, parser, error, *unreadable);
+    if (f != stdin)
+        fclose(f);
+    return ok;
 }
 
 int runSessionScript(const std::string& name, const std::vector<ScriptAction>& actions)

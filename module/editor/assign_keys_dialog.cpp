@@ -1,7 +1,6 @@
 // The Assign keys dialog: capture a chord, bind it to command text, rebind or delete bindings.
 #include "editor/assign_keys_dialog.h"
 
-#include <stdio.h>
 #include <string.h>
 
 #include "editor/assign_keys_res.h"
@@ -60,6 +59,17 @@ bool AssignKeysDialog::OnCommand(int id, int code)
     return true;
 }
 
+// Copies text to end, stopping at last, which is kept for the terminating zero; gives the new end.
+// Put together by hand: a formatting call would bring a whole formatted-printing library into the
+// module for two copies.
+static char* appendText(char* end, const char* last, const char* text)
+{
+    while (*text && end < last)
+        *end++ = *text++;
+    *end = 0;
+    return end;
+}
+
 // A row's index is its entry's index: rows follow the table's order.
 void AssignKeysDialog::fillList()
 {
@@ -67,7 +77,11 @@ void AssignKeysDialog::fillList()
     for (int i = 0; i < assignmentTable.count; ++i) {
         const KeyAssignment& entry = assignmentTable.entries[i];
         char row[LIST_ROW_SIZE];
-        snprintf(row, sizeof row, "%s\t\"%s\"", entry.key, entry.command);
+        const char* last = row + sizeof row - 1;
+        char* end = appendText(row, last, entry.key);
+        end = appendText(end, last, "\t\"");
+        end = appendText(end, last, entry.command);
+        appendText(end, last, "\"");
         list.AddString(row);
     }
 }
@@ -86,7 +100,7 @@ static void disableButton(HWND dialog, int id, DialogButton& button)
 // so what is assigned is the chord as captured or as its row holds it, never the edit's text.
 void AssignKeysDialog::showChord(const char* text)
 {
-    snprintf(chord, sizeof chord, "%s", text);
+    appendText(chord, chord + sizeof chord - 1, text);
     SetDlgItemTextA(window, IDC_KEY, chord);
 }
 

@@ -14,62 +14,18 @@ static const char editorKey[] = "Software\\Quintan\\Vorel";
 
 extern "C" {
 AssignmentTable assignmentTable;
-}
-
-// An index over the keys, so that a lookup compares only the few entries whose key falls in the
-// chord's bucket. Each bucket chains its entries in table order. A link is an entry's index + 1
-// and 0 ends a chain, so the all-zero index of a freshly loaded module is the empty table's.
-// Every function below that changes the table rebuilds it.
-#define INDEX_BUCKETS 256
-static unsigned char bucketFirstLink[INDEX_BUCKETS];
-static unsigned char nextLink[ASSIGNMENT_SLOTS];
-
-// FNV-1a, folded into a bucket.
-static unsigned keyBucket(const char* key)
-{
-    unsigned hash = 2166136261u;
-    for (; *key; ++key)
-        hash = (hash ^ (unsigned char)*key) * 16777619u;
-    return (hash ^ (hash >> 16)) % INDEX_BUCKETS;
+AssignmentIndex assignmentIndex;
 }
 
 static void indexAssignments()
 {
-    memset(bucketFirstLink, 0, sizeof bucketFirstLink);
+    memset(assignmentIndex.bucketFirstLink, 0, sizeof assignmentIndex.bucketFirstLink);
     // From the last entry back, each going to the front of its chain: chains run in table order.
     for (int i = assignmentTable.count - 1; i >= 0; --i) {
         unsigned bucket = keyBucket(assignmentTable.entries[i].key);
-        nextLink[i] = bucketFirstLink[bucket];
-        bucketFirstLink[bucket] = (unsigned char)(i + 1);
+        assignmentIndex.nextLink[i] = assignmentIndex.bucketFirstLink[bucket];
+        assignmentIndex.bucketFirstLink[bucket] = (unsigned char)(i + 1);
     }
-}
-
-// Byte-wise, as strcmp, without a call into the C runtime for texts of a few characters.
-static bool sameText(const char* a, const char* b)
-{
-    for (; *a == *b; ++a, ++b)
-        if (!*a)
-            return true;
-    return false;
-}
-
-// The first entry from link on along its chain whose key equals chord.
-static int matchAlongChain(const char* chord, int link)
-{
-    for (; link; link = nextLink[link - 1])
-        if (sameText(assignmentTable.entries[link - 1].key, chord))
-            return link - 1;
-    return -1;
-}
-
-extern "C" int firstAssignment(const char* chord) { return matchAlongChain(chord, bucketFirstLink[keyBucket(chord)]); }
-
-extern "C" int nextAssignment(const char* chord, int index)
-{
-    if (index < 0 || index >= assignmentTable.count)
-        return -1;
-    // Entry index holds chord, so the rest of its chain is the rest of chord's bucket.
-    return matchAlongChain(chord, nextLink[index]);
 }
 
 // Copies length bytes of text into a field and ends it; callers keep length below the field size.
@@ -85,6 +41,16 @@ static void copyField(char* field, const char* text)
     storeField(field, text, strnlen(text, ASSIGNMENT_FIELD_SIZE - 1));
 }
 
+// Values added to the loader key while it is read shift the enumeration, so a name can come round
+// twice; the first reading stays.
+static bool loadedBefore(const char* key)
+{
+    for (int i = 0; i < assignmentTable.count; ++i)
+        if (sameKey(assignmentTable.entries[i].key, key))
+            return true;
+    return false;
+}
+
 static void fillFromLoaderKey()
 {
     assignmentTable.count = 0;
@@ -98,10 +64,13 @@ static void fillFromLoaderKey()
         DWORD dataSize = sizeof data;
         DWORD type;
         LONG result = RegEnumValueA(key, index, name, &nameLength, 0, &type, (BYTE*)data, &dataSize);
-        if (result == ERROR_NO_MORE_ITEMS)
-            break;
-        if (result != ERROR_SUCCESS)
+        // A value too long for the buffers is too long for a field: the next one may fit.
+        if (result == ERROR_MORE_DATA)
             continue;
+        // The end of the values, or none can be read any more (the key deleted under its handle,
+        // access lost): each further index would fail alike. What was read stays.
+        if (result != ERROR_SUCCESS)
+            break;
         // Data need not end in a zero (REG_SZ stored without one, other types): only the
         // dataSize bytes the registry returned are looked at.
         size_t commandLength = strnlen(data, dataSize);
@@ -111,6 +80,8 @@ static void fillFromLoaderKey()
             continue;
         KeyAssignment& entry = assignmentTable.entries[assignmentTable.count];
         storeField(entry.key, name, nameLength);
+        if (loadedBefore(entry.key))
+            continue;
         storeField(entry.command, data, commandLength);
         ++assignmentTable.count;
     }

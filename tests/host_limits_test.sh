@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# What the host reads is bounded: endless or huge scripts, lines and tokens, names over the
+# registry's limits and paths the system would cut are each refused in one line with exit code 2
+# before anything runs; reg list shows every value whatever its size; an error line shows a long
+# token in part; the scratch registry of a killed host is removed by the next one, never a live
+# host's. Big inputs are generated as streams. VHOST names another vhost.exe to run against.
+set -u
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# The tests' copy of the host, beside the fixture modules it loads by bare name.
+vhost=${VHOST:-$here/build/fixtures/vhost.exe}
+host() { "$here/scripts/wine-env" "$vhost" "$@"; }
+work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+shown() { local s=$1; [ ${#s} -gt 300 ] && s="${s:0:300}... (${#1} characters)"; printf '%q' "$s"; }
+check() {  # description, actual, expected
+  [ "$2" = "$3" ] || { fail "$1"; printf '  got:      %s\n  expected: %s\n' "$(shown "$2")" "$(shown "$3")"; }
+}
+# N copies of the character C
+many() { head -c "$1" /dev/zero | tr '\0' "$2"; }
+MiB=$((1024 * 1024))
+
+# Refused before anything runs: the script (written by the command, read from standard input or
+# from the file given), the exit code, the one line on standard error, and nothing on standard output.
+long_path() {  # Software\ and 256 names of 255 characters and one of 11: 65556 characters in all
+  printf 'reg create HKLM\\Software'
+  for _ in $(seq 256); do printf '\\%s' "$(many 255 k)"; done
+  printf '\\kkkkkkkkkkk\n'
+}
+refused=(
+  'yes "echo x"' - \
+  '-:524289: more than 1048576 tokens in the script'
+  ':' /dev/zero \
+  '/dev/zero:1: a line longer than 8 MiB (8388608 bytes)'
+  'yes x | head -n 25000000 | tr "\n" " "' - \
+  '-:1: a line longer than 8 MiB (8388608 bytes)'
+  'yes "#$(many 1022 c)"' - \
+  '-:65537: the script is longer than 64 MiB (67108864 bytes)'
+  'echo echo ran; printf "#%s\n" "$(many $((8 * MiB)) c)"' - \
+  '-:2: a line longer than 8 MiB (8388608 bytes)'
+  'echo echo ran; echo "reg set HKLM\Software\Quintan\Vorel2000 F2$(many 65536 x) \"ORTHO \""' - \
+  '-:2: reg set: a value name of 65538 characters (the registry takes at most 16383)'
+  'echo "reg set HKLM\Software\Quintan\Vorel2000 $(many $MiB x) \"ORTHO \""' - \
+  '-:1: reg set: a value name of 1048576 characters (the registry takes at most 16383)'
+  'echo "reg raw HKLM\Software\Quintan\Vorel2000 F2$(many 65536 x) REG_SZ 41,00"' - \
+  '-:1: reg raw: a value name of 65538 characters (the registry takes at most 16383)'
+  'echo "reg set HKLM\Software\Quintan\Vorel2000 F2 \"ORTHO \""; echo "reg delete HKLM\Software\Quintan\Vorel2000 F2$(many 65536 x)"' - \
+  '-:2: reg delete: a value name of 65538 characters (the registry takes at most 16383)'
+  'echo "reg create HKLM\Software\Rel$(many 65536 k)"' - \
+  '-:1: reg create: a key name of 65539 characters (the registry takes at most 255)'
+  'echo "reg list HKLM\Software\Rel$(many 65536 k)"' - \
+  '-:1: reg list: a key name of 65539 characters (the registry takes at most 255)'
+  'echo "reg delete HKLM\Software$(many 65536 k)"' - \
+  '-:1: reg delete: a key name of 65544 characters (the registry takes at most 255)'
+  'echo "reg create HKLM\\$(many 256 k)"' - \
+  '-:1: reg create: a key name of 256 characters (the registry takes at most 255)'
+  'echo "reg set HKLM\Software\Q $(many 16384 n) d"' - \
+  '-:1: reg set: a value name of 16384 characters (the registry takes at most 16383)'
+  'echo "reg create HKLM$(printf "\\\\a%.0s" $(seq 513))"' - \
+  "-:1: reg create: a key more than 512 levels deep (the registry's limit)"
+  'long_path' - \
+  '-:1: reg create: a key path of 65556 characters (the registry takes at most 32766 in one call)'
+  'echo new A; echo "load fixture.arx$(many 65536 x)"' - \
+  '-:2: load: a file path of 65547 characters (at most 259)'
+  'echo new A; echo "type $(many 65537 a)"' - \
+  '-:2: type: a text of 65537 characters to type (at most 65536)'
+  'many $MiB x' - \
+  "-:1: unknown action \"$(many 64 x)...\" (1048576 bytes)"
+  'echo "press ctrl+$(many 100000 q)"' - \
+  "-:1: press: unknown key \"ctrl+$(many 59 q)...\" (100005 bytes)"
+)
+for ((i = 0; i < ${#refused[@]}; i += 3)); do
+  eval "${refused[$i]}" 2>/dev/null | host --sandbox --timeout 60 --script "${refused[$((i + 1))]}" \
+    >"$work/out" 2>"$work/err"
+  rc=${PIPESTATUS[1]}
+  check "refused case $((i / 3)) (${refused[$i]:0:70})" "$rc:$(wc -l <"$work/err"):$(head -c 2000 "$work/err"):$(head -c 2000 "$work/out")" \
+    "2:1:${refused[$((i + 2))]}:"
+done
+
+# Taken, with what the session prints: the script, the exit code, standard output (standard error empty).
+big_values() {
+  echo "reg set HKLM\\Software\\VorelBig Big \"$(many $MiB x)\""
+  echo 'reg set HKLM\Software\VorelBig F2 "ORTHO "'
+  echo "reg raw HKLM\\Software\\VorelBig Hex REG_BINARY $(many 70000 z | sed 's/z/41,/g')42"
+  echo 'reg list HKLM\Software\VorelBig'
+}
+taken=(
+  'big_values' \
+  "0:Big = \"$(many 1024 x)\"... (1047552 more bytes)
+F2 = \"ORTHO \"
+Hex = REG_BINARY hex:$(many 1023 z | sed 's/z/41,/g')41... (68977 more bytes)"
+  'printf "echo a\n# \x1a\necho b\n"' \
+  '0:a
+b'
+  'echo "new $(many 100000 y)"; echo "new $(many 100000 y)"' \
+  "2:-:2: a drawing named $(many 64 y)... (100000 bytes) is already open"
+)
+for ((i = 0; i < ${#taken[@]}; i += 2)); do
+  eval "${taken[$i]}" | host --sandbox --timeout 60 --script - >"$work/out" 2>&1
+  rc=${PIPESTATUS[1]}
+  check "taken case $((i / 2)) (${taken[$i]:0:50})" "$rc:$(cat "$work/out")" "${taken[$((i + 1))]}"
+done
+
+# The limits themselves are taken: a script of exactly 64 MiB, a line of exactly 8 MiB, a key
+# name of 255 characters (under a root, as Wine's 8-bit functions take at most 260 in a path) and a
+# value name of 16383, listed whole.
+boundaries=(
+  'echo "echo ok"; yes "#$(many 1022 c)" | head -c $((64 * MiB - 8))'   '0:ok'
+  'printf "#%s\n" "$(many $((8 * MiB - 1)) c)"; echo "echo ok"'   '0:ok'
+  'echo "reg set HKLM\\$(many 255 k) $(many 16383 n) d"; echo "reg list HKLM\\$(many 255 k)"'   "0:$(many 16383 n) = \"d\""
+)
+for ((i = 0; i < ${#boundaries[@]}; i += 2)); do
+  eval "${boundaries[$i]}" 2>/dev/null | host --sandbox --timeout 60 --script - >"$work/out" 2>&1
+  rc=${PIPESTATUS[1]}
+  check "boundary case $((i / 2)) (${boundaries[$i]:0:50})" "$rc:$(cat "$work/out")" "${boundaries[$((i + 1))]}"
+done
+
+# The scratch registry of a killed host goes with the next host that starts; keys of live hosts
+# and keys of another form stay. A host that hangs says "ready" first; its scratch key is the one
+# holding its probe key, as Wine's own reg sees it. A key named with a live process's id but
+# another start time is one left behind by an earlier process with that id.
+reg_query() { "$here/scripts/wine-env" reg query "$@" 2>/dev/null | tr -d '\r'; }
+sandboxes() { reg_query 'HKCU\Software\VorelSandbox' | sed -n 's/^HKEY_CURRENT_USER\\Software\\VorelSandbox\\//p'; }
+has_key() { sandboxes | grep -qxF "$1"; }
+probe=VorelHangProbe$$
+printf 'new A\nload fixture.arx\nreg create HKLM\\Software\\%s\necho ready\ncommand FXHANG\n' "$probe" >"$work/hang.vsh"
+mkfifo "$work/hang.out"
+"$here/scripts/wine-env" "$vhost" --sandbox --timeout 100 --script "$work/hang.vsh" </dev/null >"$work/hang.out" 2>/dev/null &
+hang=$!
+exec 3<"$work/hang.out"
+ready=
+while read -r -t 60 -u 3 line; do [ "$line" = ready ] && { ready=1; break; }; done
+[ -n "$ready" ] || fail "the hanging host did not say ready within 60 s"
+live=$(reg_query 'HKCU\Software\VorelSandbox' /s |
+       sed -n "s/^HKEY_CURRENT_USER\\\\Software\\\\VorelSandbox\\\\\\([^\\\\]*\\)\\\\Software\\\\$probe\$/\\1/p")
+IFS=- read -r pid start tick <<<"$live"
+reused="$pid-$((start + 1))-$tick" gone="4194300-1-1" foreign="VorelForeign$$"
+for k in "$reused" "$gone" "$foreign"; do echo "reg create HKCU\\Software\\VorelSandbox\\$k"; done | host --script -
+printf 'echo b\n' | host --sandbox --script - >/dev/null
+for k in "$live" "$foreign"; do has_key "$k" || fail "the key $k was removed, expected to stay"; done
+for k in "$reused" "$gone"; do ! has_key "$k" || fail "the key $k was left, expected to go"; done
+kill -9 $hang
+wait $hang 2>/dev/null
+exec 3<&-
+# Wine learns of the killed process from its closed connection: the next hosts wait for that.
+for _ in 1 2 3 4 5; do
+  printf 'echo c\n' | host --sandbox --script - >/dev/null
+  has_key "$live" || break
+done
+! has_key "$live" || fail "the killed host's key $live was left behind by 5 hosts after it"
+printf 'reg delete HKCU\\Software\\VorelSandbox\\%s\n' "$foreign" | host --script -
+
+[ $failures -eq 0 ] && echo "all host limit checks passed"
+exit $((failures > 0))

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Random session scripts, each of every kind of action, in and out of the Assign keys dialog: no
+# session may crash the host or hang. A run passes with exit code 0, 1 or 2 (a script error is a
+# sound ending); a crash (any other code, or Wine's "page fault" / "Unhandled exception") or a run
+# past its timeout fails with the seed and the actions before the end.
+#   tests/random_sessions_test.sh                 the suite's fixed seeds
+#   tests/random_sessions_test.sh --seed N [...]  those seeds only
+#   tests/random_sessions_test.sh --actions N     actions per script (default 400)
+set -u
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+seeds=() actions=400
+while [ $# -gt 0 ]; do
+  case $1 in
+    --seed) seeds+=("$2"); shift 2 ;;
+    --actions) actions=$2; shift 2 ;;
+    *) echo "usage: $0 [--seed N]... [--actions N]" >&2; exit 2 ;;
+  esac
+done
+[ ${#seeds[@]} -gt 0 ] || seeds=(1 2 3 4 5 6 7 8 9 10 11 12)
+work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
+wine() { "$here/scripts/wine-env" "$@"; }
+host_limit=30  # the host's own timeout (exit code 3); ours is a little longer. A run takes seconds
+
+run() {  # seed
+  local base="$work/$1"
+  if ! wine "$here/build/bin/random_script.exe" "$1" "$actions" </dev/null >"$base.vsh" 2>"$base.gen"; then
+    echo gen >"$base.rc"; return
+  fi
+  # The tests' copy of the host, beside the fixture modules the scripts load by bare name.
+  (cd "$work" && timeout -k 5 $((host_limit + 10)) "$here/scripts/wine-env" "$here/build/fixtures/vhost.exe" \
+     --sandbox --timeout $host_limit --script "$1.vsh" </dev/null >"$1.out" 2>"$1.err")
+  echo $? >"$base.rc"
+}
+
+# Six at a time: the machine runs other suites beside this one.
+running=0
+for seed in "${seeds[@]}"; do
+  run "$seed" &
+  running=$((running + 1))
+  if [ $running -ge 6 ]; then wait -n; running=$((running - 1)); fi
+done
+wait
+
+failures=0
+for seed in "${seeds[@]}"; do
+  base="$work/$seed"
+  rc=$(cat "$base.rc")
+  if [ "$rc" = gen ]; then
+    echo "FAIL seed $seed: the script could not be made: $(head -c 300 "$base.gen")"
+    failures=$((failures + 1)); continue
+  fi
+  # The last marker in the transcript: the action after it was the last to start.
+  last=$(grep -oE '@([0-9]+|end)$' "$base.out" | tail -1)
+  reached=${last#@}
+  problem=
+  case $rc in
+    0|1|2) ;;
+    3|124|137) problem="hung: past its timeout (exit code $rc)" ;;
+    *) problem="crashed: exit code $rc" ;;
+  esac
+  if grep -qiE 'page fault|Unhandled exception' "$base.out" "$base.err"; then
+    problem="crashed: $(grep -hiE -m1 'page fault|Unhandled exception' "$base.err" "$base.out" | head -1)"
+  fi
+  if [ -z "$problem" ]; then
+    echo "seed $seed: exit code $rc after action ${reached:-none} of $actions ($(head -c 100 "$base.gen"))$([ "$rc" = 0 ] || printf ': %s' "$(head -c 200 "$base.err")")"
+    continue
+  fi
+  failures=$((failures + 1))
+  echo "FAIL seed $seed: $problem (rerun: tests/random_sessions_test.sh --seed $seed --actions $actions)"
+  echo "  the last actions, up to the one that was running:"
+  if [ "$reached" = end ] || [ -z "$reached" ]; then
+    tail -n 12 "$base.vsh" | sed 's/^/    /'
+  else
+    awk -v m="echo @$reached" '$0 == m { found = NR } { line[NR] = $0 }
+      END { if (found) for (i = found - 12; i <= found + 1; ++i) if (i > 0 && (i in line)) print "    " line[i] }' "$base.vsh"
+  fi
+  echo "  the transcript's end:"; tail -n 8 "$base.out" | sed 's/^/    /'
+  echo "  standard error:"; head -c 600 "$base.err" | sed 's/^/    /'
+done
+[ $failures -eq 0 ] && echo "${#seeds[@]} random sessions of $actions actions each: no crash, no hang"
+exit $((failures > 0))

@@ -1,0 +1,81 @@
+// reg list on an open key, in a sandboxed registry: every value whatever its size, and an end with
+// a message, never a silent one nor a loop, when the registry refuses a value.
+#include "host_control.h"
+#include "registry_actions.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+const char kKey[] = "Software\\VorelListTest";
+std::string printed;
+
+void capture(const char* text) { printed += text; }
+
+class ListTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(hostBeginRegistrySandbox()); }
+    static void TearDownTestSuite() { hostEndRegistrySandbox(); }
+    void SetUp() override
+    {
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, kKey);
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, 0, 0, KEY_ALL_ACCESS, 0, &key, 0), ERROR_SUCCESS);
+        printed.clear();
+        hostSetOutput(capture);
+    }
+    void TearDown() override
+    {
+        hostSetOutput(0);
+        RegCloseKey(key);
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, kKey);
+    }
+    void set(const char* name, const std::string& data)
+    {
+        ASSERT_EQ(RegSetValueExA(key, name, 0, REG_SZ, (const BYTE*)data.c_str(), (DWORD)data.size() + 1),
+                  ERROR_SUCCESS);
+    }
+    HKEY key = 0;
+};
+
+// Names sort as the registry enumerates them, so the expected lines are in that order.
+struct SizeCase {
+    size_t bigData;
+    const char* expected;
+};
+const SizeCase sizeCases[] = {
+    {1024, "A = \"%s\"\nF2 = \"ORTHO \"\n"},
+    {65536, "A = \"%s\"... (64512 more bytes)\nF2 = \"ORTHO \"\n"},
+    {1 << 20, "A = \"%s\"... (1047552 more bytes)\nF2 = \"ORTHO \"\n"},
+};
+
+TEST_F(ListTest, ListsEveryValueWhateverItsSize)
+{
+    for (size_t c = 0; c < sizeof sizeCases / sizeof sizeCases[0]; ++c) {
+        SCOPED_TRACE("case " + std::to_string(c));
+        set("A", std::string(sizeCases[c].bigData, 'a'));
+        set("F2", "ORTHO ");
+        printed.clear();
+        std::string message;
+        EXPECT_TRUE(listRegistryKey(key, message)) << message;
+        char expected[2048];
+        snprintf(expected, sizeof expected, sizeCases[c].expected, std::string(1024, 'a').c_str());
+        EXPECT_EQ(printed, expected);
+    }
+}
+
+TEST_F(ListTest, EndsWithAMessageWhenTheKeyIsDeletedUnderIt)
+{
+    set("A", "1");
+    set("B", "2");
+    ASSERT_EQ(RegDeleteTreeA(HKEY_LOCAL_MACHINE, kKey), ERROR_SUCCESS);
+    std::string message;
+    EXPECT_FALSE(listRegistryKey(key, message));
+    EXPECT_NE(message.find("(error " + std::to_string(ERROR_KEY_DELETED) + ")"), std::string::npos) << message;
+    EXPECT_EQ(printed, "");
+}
+
+}  // namespace
