@@ -23,6 +23,16 @@ check() {  # description, actual, expected
   fi
 }
 
+# An import from a stream that never ends (a FIFO this shell holds open and never writes) runs
+# into the default limit of 30 s: it starts first and is checked near the end, the checks between
+# running meanwhile.
+mkfifo "$work/fifo"
+exec 7<>"$work/fifo"
+writer=1
+(cd "$here" && VOREL_WINEPREFIX="$here/build/wine-null" timeout 90 scripts/host --import "$work/fifo" \
+   >"$work/default.out" 2>"$work/default.err"; echo $? >"$work/default.rc") &
+default_import=$!
+
 out=$(printf 'new A\ncommand snap\n' | host --sandbox --script - | od -An -c | tr -s ' ' | tr -d '\n')
 check "script from standard input, lines end in \\n alone" "$out" " C o m m a n d : s n a p \n s n a p m o d e = 1 \n"
 
@@ -161,13 +171,7 @@ out=$(env -u DISPLAY bash -c 'cd "$1" && scripts/host --gui --sandbox' _ "$here"
 check "--gui without a display" "$rc:$out" "1:scripts/host: --gui needs a display; without one: xvfb-run -a scripts/host --gui"
 
 # --- The time limit covers the whole run: a script or a .reg file from a stream that never ends
-# (a FIFO this shell holds open and never writes), and --import has the default limit too.
-mkfifo "$work/fifo"
-exec 7<>"$work/fifo"
-writer=1
-(cd "$here" && VOREL_WINEPREFIX="$here/build/wine-null" timeout 90 scripts/host --import "$work/fifo" \
-   >"$work/default.out" 2>"$work/default.err"; echo $? >"$work/default.rc") &
-default_import=$!
+# (the FIFO above), and --import has the default limit too.
 stream_cases=(
   "--sandbox --timeout 2 --script -"   "the session"
   "--sandbox --timeout 2 --script FIFO" "the session"
