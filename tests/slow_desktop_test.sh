@@ -27,30 +27,37 @@ cp -al "$build/wine-null/drive_c" "$prefix/drive_c"
 "$here/scripts/wine-start" "$prefix"
 export VOREL_WINEPREFIX=$prefix
 
-# The explorer.exe processes of this prefix, one process id a line.
-explorers() {
+# A new explorer.exe of this prefix: one started since the list in $work/before was taken.
+new_explorer() {
   local p
-  for p in $(pgrep -f 'explorer.exe'); do
-    { tr '\0' '\n' <"/proc/$p/environ" | grep -qx "WINEPREFIX=$prefix"; } 2>/dev/null && echo "$p"
+  for p in $(pgrep -f 'explorer.exe' | grep -vxF -f "$work/before"); do
+    grep -qzx "WINEPREFIX=$prefix" "/proc/$p/environ" 2>/dev/null && { echo "$p"; return; }
   done
 }
-new_explorer() {
-  explorer=$(explorers | grep -vxF -f "$work/before" | head -1)
-  [ -n "$explorer" ] && kill -STOP "$explorer"
+# Stops the host's explorer as soon as it is there (polled without a pause: it is idle within a
+# tenth of a second); gives up when the host ended first.
+stop_new_explorer() {
+  local deadline=$((SECONDS + 30))
+  while [ $SECONDS -lt $deadline ] && kill -0 "$host" 2>/dev/null; do
+    explorer=$(new_explorer)
+    [ -n "$explorer" ] && { kill -STOP "$explorer"; return 0; }
+  done
+  kill -0 "$host" 2>/dev/null && fail "no explorer started for the host's desktop (within 30 s)"
+  return 0
 }
 ended_or_older() { ! kill -0 "$host" 2>/dev/null || [ "$(ps -o etimes= -p "$host" 2>/dev/null || echo 0)" -ge "$1" ]; }
 expected=$'Command: snap\nsnapmode = 1'
 
 # The host's desktop is made at its start; its explorer is stopped as soon as it is there. When it
 # was quicker than that and had made the desktop's window already, the host goes on at once and
-# nothing was shown: then again, at most three times.
-for attempt in 1 2 3; do
-  explorers >"$work/before"
+# nothing was shown: then again, at most five times.
+for attempt in 1 2 3 4 5; do
+  pgrep -f 'explorer.exe' >"$work/before"
   printf 'new A\ncommand snap\n' | "$here/scripts/wine-env" "$build/bin/vhost.exe" --sandbox --timeout 60 \
     --script - >"$work/out" 2>"$work/err" &
   host=$!
   explorer=
-  wait_until 30 "no explorer started for the host's desktop" new_explorer
+  stop_new_explorer
   # Held past Wine's own limit: the host is 12 s old and still waits, with nothing run yet.
   wait_until 40 "the host neither ended nor waited" ended_or_older 12
   if kill -0 "$host" 2>/dev/null; then
@@ -68,9 +75,9 @@ for attempt in 1 2 3; do
   wait "$host"
   rc=$?
   host=
-  kill -CONT "$explorer"
+  [ -n "$explorer" ] && kill -CONT "$explorer"
   explorer=
   [ $rc = 0 ] && [ "$(cat "$work/out")" = "$expected" ] ||
     fail "exit code $rc while the desktop's explorer was stopped"
 done
-fail "the explorer was ready before it could be stopped, three times"
+fail "the explorer was ready before it could be stopped, five times"
