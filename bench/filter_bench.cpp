@@ -406,8 +406,8 @@ int main()
     hostNewDrawing("bench");
     char vorelPath[MAX_PATH], emptyPath[MAX_PATH], baselinePath[MAX_PATH];
     fullPathBeside("Vorel.arx", vorelPath, sizeof vorelPath);
-    fullPathBeside("empty_module.arx", emptyPath, sizeof emptyPath);
-    fullPathBeside("baseline_filters.arx", baselinePath, sizeof baselinePath);
+    fullPathBeside("..\\fixtures\\empty_module.arx", emptyPath, sizeof emptyPath);
+    fullPathBeside("..\\fixtures\\baseline_filters.arx", baselinePath, sizeof baselinePath);
     if (!load(vorelPath) || !load(baselinePath))
         return 1;
     if (hostFilterCount() != 1) {

@@ -82,11 +82,11 @@ for i in "${!cases[@]}"; do
   check "refusal $i: standard output" "$(cat "$work/stdout")" ""
   [ -n "$file" ] && [ -e "$file" ] && { echo "FAIL: refusal $i wrote $file"; failures=$((failures + 1)); }
 done
-# --export takes a file and a key, and no option but --sandbox.
+# --export takes a file and a key, and no option but --sandbox and --timeout.
 bad=(
   "--export $work/f.reg"
   "--export $work/f.reg $key --gui"
-  "--export $work/f.reg $key --timeout 5"
+  "--export $work/f.reg $key --script -"
   "--export $work/f.reg $key --import $work/ours.reg"
   "--import $work/ours.reg --export $work/f.reg $key"
 )

@@ -8,7 +8,6 @@
 # the transcript with the expected one and saves screenshots in BUILD/screenshots.
 set -u
 host=$1 build=$2
-bin=$(dirname "$host")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 for tool in Xvfb xdotool import; do
   command -v $tool >/dev/null || { echo "$tool is not installed"; exit 1; }
@@ -229,11 +228,11 @@ expect "snapmode = 0"
 keys alt m l
 wait_window "Load module"
 sleep 0.5
-xdotool type --delay 20 fixture_old_api.arx
+xdotool type --delay 20 "$(windows_path "$build/fixtures/fixture_old_api.arx")"
 sleep 0.3
 xdotool key Return
 wait_gone "Load module"
-expect "Cannot load $(windows_path "$bin/fixture_old_api.arx"): reports API version"
+expect "Cannot load $(windows_path "$build/fixtures/fixture_old_api.arx"): reports API version"
 keys alt m u 1
 expect "Vorel.arx unloaded."
 keys alt d c
@@ -279,7 +278,7 @@ Command: ORTHO
 orthomode = 0
 Command: snap
 snapmode = 0
-Cannot load $(windows_path "$bin/fixture_old_api.arx"): reports API version 14; this host takes version 15
+Cannot load $(windows_path "$build/fixtures/fixture_old_api.arx"): reports API version 14; this host takes version 15
 Pelrin context reactor removed.
 Pelrin context reactor removed.
 Unloading Vorel... done

@@ -6,7 +6,8 @@
 # host's. Big inputs are generated as streams. VHOST names another vhost.exe to run against.
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-vhost=${VHOST:-$here/build/bin/vhost.exe}
+# The tests' copy of the host, beside the fixture modules it loads by bare name.
+vhost=${VHOST:-$here/build/fixtures/vhost.exe}
 host() { "$here/scripts/wine-env" "$vhost" "$@"; }
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 failures=0

@@ -1,10 +1,21 @@
 #!/usr/bin/env bash
 # The host program as a whole: scripts from standard input, bare "\n" line ends, the registry
 # sandbox (a second session sees nothing of the first, and nothing is left behind), the timeout
-# and its range, NUL bytes refused in names and text, control bytes escaped in error lines.
+# and its range, the time limit over reading a stream and over --import, NUL bytes refused in
+# names and text, control bytes escaped in error lines; its command line through scripts/host
+# (help, version, --opt=value, missing values, errors named by the name typed, files that cannot
+# be read or written and why); the program's folder holds no test module.
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 host() { "$here/scripts/wine-env" "$here/build/bin/vhost.exe" "$@"; }
+# The tests' modules sit beside the tests' copy of the host.
+fixture_host() { "$here/scripts/wine-env" "$here/build/fixtures/vhost.exe" "$@"; }
+# scripts/host as people type it, in the tests' headless prefix.
+typed() { (cd "$here" && VOREL_WINEPREFIX="$here/build/wine-null" timeout 60 scripts/host "$@"); }
+work=$(mktemp -d)
+writer=
+cleanup() { [ -n "$writer" ] && exec 7>&-; rm -rf "$work"; }
+trap cleanup EXIT
 failures=0
 check() {  # description, actual, expected
   if [ "$2" != "$3" ]; then
@@ -23,14 +34,15 @@ out=$(printf 'reg list HKCU\\Software\\VorelSandbox\n' | host --script -)
 check "sandboxes are deleted at exit" "$out" ""
 
 start=$SECONDS
-out=$(printf 'new A\nload fixture.arx\ncommand FXHANG\necho never\n' | host --sandbox --timeout 2 --script - 2>/dev/null)
+out=$(printf 'new A\nload fixture.arx\ncommand FXHANG\necho never\n' | fixture_host --sandbox --timeout 2 --script - 2>/dev/null)
 rc=$?
 check "a hanging session ends with exit code 3" "$rc" "3"
 check "nothing after the hang runs" "$(echo "$out" | grep -c never)" "0"
 [ $((SECONDS - start)) -lt 20 ] || { echo "FAIL: the timeout did not end the session"; failures=$((failures + 1)); }
 
 out=$(host --frobnicate 2>&1); rc=$?
-check "unknown program argument" "$rc:$(echo "$out" | head -1)" '2:vhost: unknown argument "--frobnicate"'
+check "unknown program argument" "$rc:$out" "2:vhost: unknown option \"--frobnicate\""$'\n'"Try 'vhost --help'."
+
 
 # A refused import: exit code 4, FILE:LINE: message, and nothing written, not even the key before the wrong line.
 bad=$(mktemp "$here/build/refused-XXXXXX.reg")
@@ -46,8 +58,8 @@ rm -f "$bad"
 refused=(0 -1 86401 4294968 4294967296 99999999999999999999 1.5 " 5" 5s "" +5 0x10)
 for i in "${!refused[@]}"; do
   err=$(printf 'echo ran\n' | host --sandbox --timeout "${refused[$i]}" --script - 2>&1 >/dev/null); rc=$?
-  check "timeout case $i (${refused[$i]}) refused in one line" "$rc:$(wc -l <<<"$err"):$(head -1 <<<"$err")" \
-    "2:1:vhost: --timeout takes a whole number of seconds from 1 to 86400, not \"${refused[$i]}\""
+  check "timeout case $i (${refused[$i]}) refused, and the help named" "$rc:$err" \
+    "2:vhost: --timeout takes a whole number of seconds from 1 to 86400, not \"${refused[$i]}\""$'\n'"Try 'vhost --help'."
 done
 for t in 1 86400; do
   out=$(printf 'echo ran\n' | host --sandbox --timeout $t --script - 2>&1); rc=$?
@@ -88,7 +100,88 @@ for ((i = 0; i < ${#escape_cases[@]}; i += 2)); do
   check "escape case $((i / 2))" "$rc:$err" "2:${escape_cases[$((i + 1))]}"
 done
 err=$(host --sandbox --script - --bad$'\a' </dev/null 2>&1 | head -1)
-check "an unknown argument is shown escaped" "$err" 'vhost: unknown argument "--bad\x07"'
+check "an unknown argument is shown escaped" "$err" 'vhost: unknown option "--bad\x07"'
+
+# --- The command line through scripts/host, named as typed. A usage error: its line, then where
+# the help is. Each case: exit code, arguments (split on spaces), standard error.
+try=$'\n'"Try 'scripts/host --help'."
+usage_cases=(
+  2 "--script"                              "scripts/host: --script needs a FILE$try"
+  2 "--sandbox --script"                    "scripts/host: --script needs a FILE$try"
+  2 "--timeout"                             "scripts/host: --timeout needs SECONDS$try"
+  2 "--transcript"                          "scripts/host: --transcript needs a FILE$try"
+  2 "--import"                              "scripts/host: --import needs a FILE$try"
+  2 "--export"                              "scripts/host: --export needs a FILE and a KEY$try"
+  2 "--export /nonexistent/e.reg"           "scripts/host: --export needs a FILE and a KEY$try"
+  2 "--frobnicate"                          "scripts/host: unknown option \"--frobnicate\"$try"
+  2 "--frobnicate=1 --script -"             "scripts/host: unknown option \"--frobnicate\"$try"
+  2 "-x --script -"                         "scripts/host: unknown option \"-x\"$try"
+  2 "--sandbox=yes --script -"              "scripts/host: --sandbox takes no value$try"
+  2 "--s -"                                 "scripts/host: option \"--s\" is ambiguous: --script, --sandbox$try"
+  2 "--script - extra"                      "scripts/host: unexpected argument \"extra\"$try"
+  2 ""                                      "scripts/host: nothing to do: give --script FILE, --gui, --import FILE or --export FILE KEY$try"
+  2 "--timeout=0 --script -"                "scripts/host: --timeout takes a whole number of seconds from 1 to 86400, not \"0\"$try"
+  2 "--import examples/bindings.reg --sandbox" "scripts/host: --import writes to the registry and exits; it takes no other option but --timeout$try"
+  4 "--script /nonexistent/s.vsh"           "scripts/host: /nonexistent/s.vsh: cannot be read (error 3: Path not found)"
+  4 "--script=/nonexistent/s.vsh"           "scripts/host: /nonexistent/s.vsh: cannot be read (error 3: Path not found)"
+  4 "--script tests"                        "scripts/host: tests: cannot be read (error 5: Access denied)"
+  4 "--import /nonexistent/b.reg"           "scripts/host: /nonexistent/b.reg: cannot be read (error 3: Path not found)"
+  4 "--transcript /nonexistent/t --script -" "scripts/host: /nonexistent/t: cannot be written (error 3: Path not found)"
+  4 "--export /nonexistent/e.reg HKEY_LOCAL_MACHINE --sandbox" "scripts/host: /nonexistent/e.reg: cannot be written (error 3: Path not found)"
+)
+for ((i = 0; i < ${#usage_cases[@]}; i += 3)); do
+  read -ra args <<<"${usage_cases[$((i + 1))]}"
+  out=$(typed "${args[@]}" 2>"$work/err" </dev/null); rc=$?
+  check "command line case $((i / 3)) (${usage_cases[$((i + 1))]})" "$rc:$out:$(cat "$work/err")" \
+    "${usage_cases[$i]}::${usage_cases[$((i + 2))]}"
+done
+
+# --help and -h: the usage with every option on a line of its own, on standard output; --version:
+# the name and the project's version (set once, in CMakeLists.txt).
+help=$(typed --help 2>"$work/err"); rc=$?
+check "--help exits 0 and writes nothing to standard error" "$rc:$(cat "$work/err")" "0:"
+check "--help starts with the usage of the name typed" "$(head -1 <<<"$help" | cut -d' ' -f1-2)" "Usage: scripts/host"
+for option in script gui sandbox timeout transcript import help version; do
+  grep -qE "^ +(-h, )?--$option( [A-Z]+)? +[a-z]" <<<"$help" || check "--help has a line for --$option" "$help" "(a line for --$option)"
+done
+check "-h is --help" "$(typed -h 2>&1)" "$help"
+version=$(sed -n 's/^project(Vorel VERSION \([0-9.]*\) .*/\1/p' "$here/CMakeLists.txt")
+out=$(typed --version 2>&1); rc=$?
+check "--version" "$rc:$out" "0:scripts/host (Vorel stand-in host) $version"
+out=$(printf 'echo ran\n' | typed --sandbox --timeout=5 --script=- 2>&1); rc=$?
+check "--opt=value as --opt value" "$rc:$out" "0:ran"
+out=$(typed --sandbox --timeout=5 --export="$work/e.reg" HKEY_LOCAL_MACHINE 2>&1 </dev/null); rc=$?
+check "--export takes --timeout" "$rc:$out" "0:Exported HKEY_LOCAL_MACHINE to $work/e.reg."
+out=$(env -u DISPLAY bash -c 'cd "$1" && scripts/host --gui --sandbox' _ "$here" 2>&1 </dev/null); rc=$?
+check "--gui without a display" "$rc:$out" "1:scripts/host: --gui needs a display; without one: xvfb-run -a scripts/host --gui"
+
+# --- The time limit covers the whole run: a script or a .reg file from a stream that never ends
+# (a FIFO this shell holds open and never writes), and --import has the default limit too.
+mkfifo "$work/fifo"
+exec 7<>"$work/fifo"
+writer=1
+(cd "$here" && VOREL_WINEPREFIX="$here/build/wine-null" timeout 90 scripts/host --import "$work/fifo" \
+   >"$work/default.out" 2>"$work/default.err"; echo $? >"$work/default.rc") &
+default_import=$!
+stream_cases=(
+  "--sandbox --timeout 2 --script -"   "the session"
+  "--sandbox --timeout 2 --script FIFO" "the session"
+  "--timeout 2 --import FIFO"          "the import"
+  "--import FIFO --timeout=2"          "the import"
+)
+for ((i = 0; i < ${#stream_cases[@]}; i += 2)); do
+  read -ra args <<<"${stream_cases[$i]//FIFO/$work/fifo}"
+  out=$(typed "${args[@]}" <"$work/fifo" 2>&1); rc=$?
+  [ $rc = 124 ] && out="(still running after 60 s)"
+  check "stream case $((i / 2)) (${stream_cases[$i]}) ends at its limit" "$rc:$out" \
+    "3:scripts/host: ${stream_cases[$((i + 1))]} did not finish within 2 s"
+done
+wait $default_import
+check "--import from a stream ends at the default limit" "$(cat "$work/default.rc"):$(cat "$work/default.err")" \
+  "3:scripts/host: the import did not finish within 30 s"
+
+# --- Only what a person loads sits beside the host program (the Load module dialog's folder).
+check "the program's folder holds only Vorel.arx of modules" "$(cd "$here/build/bin" && ls *.arx)" "Vorel.arx"
 
 [ $failures -eq 0 ] && echo "all host program checks passed"
 exit $((failures > 0))

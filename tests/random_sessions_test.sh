@@ -26,7 +26,8 @@ run() {  # seed
   if ! wine "$here/build/bin/random_script.exe" "$1" "$actions" </dev/null >"$base.vsh" 2>"$base.gen"; then
     echo gen >"$base.rc"; return
   fi
-  (cd "$work" && timeout -k 5 $((host_limit + 10)) "$here/scripts/wine-env" "$here/build/bin/vhost.exe" \
+  # The tests' copy of the host, beside the fixture modules the scripts load by bare name.
+  (cd "$work" && timeout -k 5 $((host_limit + 10)) "$here/scripts/wine-env" "$here/build/fixtures/vhost.exe" \
      --sandbox --timeout $host_limit --script "$1.vsh" </dev/null >"$1.out" 2>"$1.err")
   echo $? >"$base.rc"
 }

@@ -49,7 +49,7 @@ cases=(
   "$fifo:33554429: the file goes on past 67108864 bytes (64 MB), the most a .reg file may hold" ""
   "a line that never ends" "$endless_line" "$fifo" 4
   "$fifo:2: a line of more than 3178558 characters, longer than any a registry value needs (a name of 16383 characters and 1 MB of data in hex)" ""
-  "a folder" - "$files" 4 "$files: cannot be read (error 5: Access denied)" ""
+  "a folder" - "$files" 4 "vhost: $files: cannot be read (error 5: Access denied)" ""
   "a file with a warning" - "$files/warn.reg" 0
   "$files/warn.reg:3: warning: unknown escape \t: the backslash is dropped, as regedit drops it"
   "Imported $files/warn.reg: 1 key, 1 string value."

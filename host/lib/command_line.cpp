@@ -33,12 +33,15 @@ bool refuseFilters = false;
 std::string pendingInput;
 std::deque<QueuedString> queuedStrings;
 bool runningQueuedStrings = false;
+bool lineOpen = false;  // the transcript's last text did not end its line
 
 // The command line holds one word; longer input is cut here.
 const size_t kMaxPendingInput = 255;
 
 void writeOutput(const char* text)
 {
+    if (*text)
+        lineOpen = text[strlen(text) - 1] != '\n';
     if (output) {
         output(text);
         return;
@@ -278,6 +281,12 @@ void hostSetOutput(HostOutputFn fn) { output = fn; }
 void hostSetWindowHook(HostWindowHook hook) { windowHook = hook; }
 void hostSetIdleHandler(HostIdleFn fn) { idleHandler = fn; }
 
+void hostEndOpenLine()
+{
+    if (lineOpen)
+        writeOutput("\n");
+}
+
 void hostPrintf(const char* format, ...)
 {
     va_list args;
@@ -298,14 +307,19 @@ extern "C" int acutPrintf(const char* format, ...)
 }
 
 // Key presses go to the foreground window of their desktop: each headless host gets a desktop
-// of its own, so sessions running side by side never type into each other.
-static void usePrivateDesktop()
+// of its own, so sessions running side by side never type into each other. Under Wine the window
+// gets one too: a desktop's display driver is fixed when its first window opens, and the one Wine
+// started its session with has none when a run without a display began that session. (On
+// Windows the window stays on the user's desktop: another one is not on the screen.)
+void hostUseOwnDesktop(bool visible)
 {
+    static bool done = false;
+    if (done || (visible && !GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version")))
+        return;
     char name[64];
     snprintf(name, sizeof name, "vhost-%lu", GetCurrentProcessId());
     HDESK desktop = CreateDesktopA(name, 0, 0, 0, GENERIC_ALL, 0);
-    if (desktop)
-        SetThreadDesktop(desktop);
+    done = desktop && SetThreadDesktop(desktop);
 }
 
 HWND hostCreateMainWindow(bool visible)
@@ -313,7 +327,7 @@ HWND hostCreateMainWindow(bool visible)
     if (mainWindow)
         return mainWindow;
     if (!visible)
-        usePrivateDesktop();
+        hostUseOwnDesktop(false);
     WNDCLASSA wc = {};
     wc.lpfnWndProc = mainWindowProc;
     wc.hInstance = GetModuleHandleA(0);
@@ -339,6 +353,7 @@ HWND hostCreateFrameWindow(HMENU menu)
 {
     if (mainWindow)
         return mainWindow;
+    hostUseOwnDesktop(true);
     HINSTANCE instance = GetModuleHandleA(0);
     WNDCLASSA wc = {};
     wc.lpfnWndProc = frameWindowProc;
@@ -511,6 +526,11 @@ void hostForgetDocument(HostDocument* document)
 bool runHostCommand(const char* word)
 {
     HostRequest request;
+    bool ours = sameText(word, "SNAP") || sameText(word, "ORTHO") || sameText(word, "SELECT") || sameText(word, "PICK");
+    if (ours && !hostActiveDrawingName()) {
+        hostPrintf("No drawing is open.\n");
+        return true;
+    }
     if (sameText(word, "SNAP")) {
         toggleVariable("snapmode");
     } else if (sameText(word, "ORTHO")) {

@@ -10,8 +10,16 @@ typedef void (*HostOutputFn)(const char* text);
 CADHOST_API void hostSetOutput(HostOutputFn fn);
 // A host line: printed as given; the caller ends it with "\n".
 CADHOST_API void hostPrintf(const char* format, ...);
+// Ends the transcript's last line when a module's text left it open, so a transcript that is
+// over ends with a line break.
+CADHOST_API void hostEndOpenLine();
 
 // ---- the host window and its message loop
+// Puts the calling thread on a desktop of its own: headless always, a visible window under Wine.
+// The window functions below do it themselves; a program calls it first when it asks for keys or
+// the screen before (a thread cannot change desktops once it has windows, and under Wine the
+// desktop's display driver is fixed by the first request).
+CADHOST_API void hostUseOwnDesktop(bool visible);
 // Creates the host main window, which is also the drawing window that takes keys and commands.
 CADHOST_API HWND hostCreateMainWindow(bool visible);
 CADHOST_API void hostDestroyMainWindow();

@@ -43,6 +43,8 @@ void replaceTail(const std::string& transcriptText)
 
 void paneOutput(const char* text)
 {
+    fputs(text, stdout);
+    fflush(stdout);
     if (transcriptFile) {
         fputs(text, transcriptFile);
         fflush(transcriptFile);

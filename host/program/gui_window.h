@@ -7,11 +7,16 @@
 #include <cstdio>
 
 struct WindowModeOptions {
+    const char* programName = "vhost";  // starts its error lines
     bool sandbox = false;        // said in the title: nothing done here lasts
     FILE* transcript = 0;        // also gets every piece of transcript text
     const std::string* scriptName = 0;  // a script to run first, or 0
     const std::vector<ScriptAction>* script = 0;
 };
+
+// Under Wine: closes the calling thread's desktop when it is the host's own, and waits for its
+// explorer to end, which holds the display open until then.
+void closeOwnDesktop();
 
 // Opens the window (with Drawing1 open, unless a script runs first), then serves the person until
 // File > Exit or the close box; unloads every module and gives the exit code.

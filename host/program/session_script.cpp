@@ -5,6 +5,7 @@
 #include "host_control.h"
 #include "quoted_text.h"
 #include "registry_actions.h"
+#include "system_text.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -243,7 +244,7 @@ private:
 };
 
 // Reads f to its end through parser, within the limits; false at the first fault.
-bool readLines(FILE* f, const std::string& name, ScriptParser& parser, std::string& error)
+bool readLines(FILE* f, const std::string& name, ScriptParser& parser, std::string& error, bool& unreadable)
 {
     static char chunk[1 << 16];
     std::string line;
@@ -278,7 +279,8 @@ bool readLines(FILE* f, const std::string& name, ScriptParser& parser, std::stri
         }
     }
     if (ferror(f)) {
-        error = "vhost: cannot read the script " + escapedControls(name);
+        error = escapedControls(name.c_str()) + ": cannot be read (" + systemText(GetLastError()) + ")";
+        unreadable = true;
         return false;
     }
     return line.empty() || parser.add(line, error);
@@ -294,6 +296,7 @@ bool stayAtEnd = false;
 {
     if (code == kExitOk)
         hostUnloadAllModules();
+    hostEndOpenLine();
     hostEndRegistrySandbox();
     fflush(stdout);
     fflush(stderr);
@@ -417,18 +420,24 @@ void runActions(const std::string& name, const std::vector<ScriptAction>& action
 
 }  // namespace
 
-bool readSessionScript(const std::string& name, std::vector<ScriptAction>& actions, std::string& error)
+bool readSessionScript(const std::string& name, std::vector<ScriptAction>& actions, std::string& error,
+                       bool* unreadable)
 {
+    bool cannotRead = false;
+    if (!unreadable)
+        unreadable = &cannotRead;
+    *unreadable = false;
     FILE* f = name == "-" ? stdin : fopen(name.c_str(), "rb");
     if (!f) {
-        error = "vhost: cannot read the script " + escapedControls(name);
+        error = escapedControls(name.c_str()) + ": cannot be read (" + systemText(GetLastError()) + ")";
+        *unreadable = true;
         return false;
     }
     // The bytes as they are: a text-mode stream would end at a Ctrl+Z byte.
     if (f == stdin)
         _setmode(_fileno(stdin), _O_BINARY);
     ScriptParser parser(name, actions);
-    bool ok = readLines(f, name, parser, error);
+    bool ok = readLines(f, name, parser, error, *unreadable);
     if (f != stdin)
         fclose(f);
     return ok;

@@ -11,11 +11,14 @@ struct ScriptAction {
 
 // Reads the script file name ("-": standard input) and checks it whole before anything runs. It
 // reads within limits (64 MiB a script, 8 MiB a line, 1,048,576 tokens) and no further than the
-// first fault. On an error gives false with "FILE:LINE: message" (or why it cannot be read) in error.
-bool readSessionScript(const std::string& name, std::vector<ScriptAction>& actions, std::string& error);
+// first fault. On an error gives false with "FILE:LINE: message" in error, or "FILE: cannot be
+// read (the system's reason)" with *unreadable set.
+bool readSessionScript(const std::string& name, std::vector<ScriptAction>& actions, std::string& error,
+                       bool* unreadable = 0);
 
 // Exit codes of the host program.
-enum { kExitOk = 0, kExitModuleError = 1, kExitScriptError = 2, kExitTimeout = 3, kExitImportError = 4 };
+// kExitFileError: a file could not be read or written, or an import refused it.
+enum { kExitOk = 0, kExitModuleError = 1, kExitScriptError = 2, kExitTimeout = 3, kExitFileError = 4 };
 
 // Runs the actions; gives the exit code. Error lines go to standard error.
 int runSessionScript(const std::string& name, const std::vector<ScriptAction>& actions);
