@@ -2,8 +2,8 @@
 # Window mode under Xvfb: a script goes on inside the modal loops that never say they went idle. A
 # file name that does not exist, typed into File > Import bindings... and Module > Load..., gets
 # the file dialog's "File does not exist" message box; the actions after it run inside the box
-# (also an unload, and one of a module whose command is not running), Escape closes the box and
-# then the file dialog, and the script goes on to its end, where Alt+F4 closes the window.
+# (an unload and a load among them), Escape closes the box and then the file dialog, and the
+# script goes on to its end, where Alt+F4 closes the window.
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 for tool in Xvfb; do
@@ -24,7 +24,7 @@ export VOREL_WINEPREFIX=$prefix
 # Alt opens the menu bar, Enter the File menu, Enter its first item; Right moves to the next menu.
 cat >"$work/quiet.vsh" <<'SCRIPT'
 new A
-load fixture.arx
+load Vorel.arx
 press alt
 press enter
 press enter
@@ -33,12 +33,11 @@ type "nosuchfile.reg"
 press enter
 echo in the message box
 getvar snapmode
-unload fixture.arx
+unload Vorel.arx
 press escape
 echo back in the import dialog
 press escape
 echo import dialog closed
-load Vorel.arx
 press alt
 press right
 press right
@@ -48,7 +47,7 @@ echo load dialog
 type "nosuch.arx"
 press enter
 echo in the message box again
-unload Vorel.arx
+load Vorel.arx
 press escape
 press escape
 echo load dialog closed
@@ -64,18 +63,20 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 want='import dialog
 in the message box
 snapmode = 0
-fixture: message 4 in A
-fixture: message 2 in A
+Pelrin context reactor removed.
+Unloading Vorel... done
 back in the import dialog
 import dialog closed
 load dialog
 in the message box again
-Pelrin context reactor removed.
-Unloading Vorel... done
+Loading Vorel... done
+Pelrin context reactor added.
 load dialog closed
 Command: snap
-snapmode = 1'
-got=$(grep -vE '^(fixture: message [13] in A|Loading Vorel|Pelrin context reactor added)' "$work/transcript" 2>/dev/null)
+snapmode = 1
+Pelrin context reactor removed.
+Unloading Vorel... done'
+got=$(tail -n +3 "$work/transcript" 2>/dev/null)  # after the first load
 if [ "$got" != "$want" ]; then
   fail "the transcript differs"
   diff <(echo "$want") <(echo "$got")
