@@ -26,7 +26,9 @@ HostIdleFn idleHandler = 0;
 HHOOK idleHook = 0;
 HHOOK loopHook = 0;    // messages inside modal loops
 HHOOK postedHook = 0;  // posted messages as they are taken from the queue
-UINT wakeMessage = 0;  // the host's own: it wakes a window's move or size loop
+UINT wakeMessage = 0;  // the host's own: it wakes a modal loop that never says it went idle
+WPARAM wakesPosted = 0, wakeHandled = 0;  // each wake is numbered, to be handled once
+std::vector<HWND> quietDialogs;           // running dialogs that never say they went idle, newest last
 bool refuseFilters = false;
 std::string pendingInput;
 std::deque<QueuedString> queuedStrings;
@@ -120,18 +122,21 @@ void enterIdle(HWND dialog)
     }
 }
 
-// The loop that moves or sizes a window by keyboard (Move or Size from its system menu) never says
-// it went idle: it only waits for the next message. The host keeps one wake message of its own
-// waiting behind whatever that loop handles, and the wake that finds nothing else waiting is the
-// loop's idle turn; the session goes on inside it, and Escape or Enter ends it as a person's would.
-void wakeSizeLoop(HWND window)
+// Two kinds of modal loop never say they went idle; they only wait for the next message: the loop
+// that moves or sizes a window by keyboard (Move or Size from its system menu), and the loop of a
+// dialog made not to (DS_NOIDLEMSG: a message box, such as a file dialog's "File does not exist").
+// The host keeps one wake message of its own waiting behind whatever such a loop handles, and the
+// wake that finds nothing else waiting is the loop's idle turn: the session goes on inside it, and
+// the keys that end the loop end it as a person's would.
+void wakeQuietLoop(HWND window)
 {
     MSG waiting;
     if (!PeekMessageA(&waiting, 0, wakeMessage, wakeMessage, PM_NOREMOVE))
-        PostMessageA(window, wakeMessage, 0, 0);
+        PostMessageA(window, wakeMessage, ++wakesPosted, 0);
 }
 
-// The code that loop hands its messages to the filter hooks with (missing from these headers).
+// The code the move and size loop hands its messages to the filter hooks with (missing from these
+// headers).
 const int kMsgfSize = 4;
 
 bool startsSizeLoop(UINT message, WPARAM wParam)
@@ -139,15 +144,32 @@ bool startsSizeLoop(UINT message, WPARAM wParam)
     return message == WM_SYSCOMMAND && ((wParam & 0xFFF0) == SC_MOVE || (wParam & 0xFFF0) == SC_SIZE);
 }
 
+bool isQuietDialog(HWND window)
+{
+    char className[8];
+    return window && GetClassNameA(window, className, sizeof className) && strcmp(className, "#32770") == 0 &&
+           (GetWindowLongA(window, GWL_STYLE) & DS_NOIDLEMSG);
+}
+
+// A loop hands the hooks the messages of every window of the thread; which loop it is shows in the
+// code it passes, and for a dialog's loop, in which dialog is the newest one running.
 LRESULT CALLBACK watchLoopMessages(int code, WPARAM wParam, LPARAM lParam)
 {
     const MSG* msg = (const MSG*)lParam;
-    if (code == kMsgfSize) {
+    HWND loopWindow = 0;
+    if (code == kMsgfSize)
+        loopWindow = msg->hwnd ? msg->hwnd : hostDrawingWindow();
+    else if (code == MSGF_DIALOGBOX && !quietDialogs.empty())
+        loopWindow = quietDialogs.back();
+    if (loopWindow) {
         MSG waiting;
-        if (msg->message != wakeMessage)
-            wakeSizeLoop(msg->hwnd);
-        else if (!PeekMessageA(&waiting, 0, 0, 0, PM_NOREMOVE))
-            enterIdle(msg->hwnd);
+        if (msg->message != wakeMessage) {
+            wakeQuietLoop(loopWindow);
+        } else if (msg->wParam != wakeHandled && !PeekMessageA(&waiting, 0, 0, 0, PM_NOREMOVE)) {
+            // A dialog's loop hands each message to the hooks twice (itself, then IsDialogMessage).
+            wakeHandled = msg->wParam;
+            enterIdle(loopWindow);
+        }
     }
     return CallNextHookEx(loopHook, code, wParam, lParam);
 }
@@ -157,7 +179,7 @@ LRESULT CALLBACK watchPostedMessages(int code, WPARAM wParam, LPARAM lParam)
 {
     const MSG* msg = (const MSG*)lParam;
     if (code == HC_ACTION && wParam == PM_REMOVE && startsSizeLoop(msg->message, msg->wParam))
-        wakeSizeLoop(msg->hwnd);
+        wakeQuietLoop(msg->hwnd);
     return CallNextHookEx(postedHook, code, wParam, lParam);
 }
 
@@ -170,8 +192,17 @@ LRESULT CALLBACK watchSentMessages(int code, WPARAM wParam, LPARAM lParam)
     const CWPSTRUCT* sent = (const CWPSTRUCT*)lParam;
     if (code == HC_ACTION && sent->message == WM_ENTERIDLE)
         enterIdle((HWND)sent->lParam);
+    // The first wake of a quiet loop waits for it in the queue.
     if (code == HC_ACTION && startsSizeLoop(sent->message, sent->wParam))
-        wakeSizeLoop(sent->hwnd);
+        wakeQuietLoop(sent->hwnd);
+    if (code == HC_ACTION && sent->message == WM_INITDIALOG && isQuietDialog(sent->hwnd)) {
+        quietDialogs.push_back(sent->hwnd);
+        wakeQuietLoop(sent->hwnd);
+    }
+    if (code == HC_ACTION && sent->message == WM_NCDESTROY)
+        for (size_t i = quietDialogs.size(); i-- > 0;)
+            if (quietDialogs[i] == sent->hwnd)
+                quietDialogs.erase(quietDialogs.begin() + i);
     return CallNextHookEx(idleHook, code, wParam, lParam);
 }
 
@@ -180,7 +211,7 @@ void watchModalLoops()
     if (idleHook)
         return;
     DWORD thread = GetCurrentThreadId();
-    wakeMessage = RegisterWindowMessageA("VorelHostWakeSizeLoop");
+    wakeMessage = RegisterWindowMessageA("VorelHostWakeQuietLoop");
     idleHook = SetWindowsHookExA(WH_CALLWNDPROC, watchSentMessages, 0, thread);
     loopHook = SetWindowsHookExA(WH_MSGFILTER, watchLoopMessages, 0, thread);
     postedHook = SetWindowsHookExA(WH_GETMESSAGE, watchPostedMessages, 0, thread);
