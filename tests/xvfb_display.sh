@@ -1,7 +1,7 @@
 # Sourced by the tests that need a display: their Xvfb, their copy of the X11 prefix, and waits
 # for what they need on the screen, each with a deadline whose failure says what did not happen.
-# The test defines fail MESSAGE (print, and exit 1 or count the failure); it sets work (its folder), and xvfb, prefix and
-# gui are what it started.
+# The test defines fail MESSAGE (print, then exit 1 or count the failure) and sets work (its
+# folder); xvfb, prefix and gui are what it started.
 
 # Runs COMMAND until it succeeds; after SECONDS (whole), fails with WHAT (what did not happen).
 now_ms() { local t=${EPOCHREALTIME/./}; echo $((t / 1000)); }
