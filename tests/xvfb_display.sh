@@ -3,14 +3,16 @@
 # The test defines fail MESSAGE (print, then exit 1 or count the failure) and sets work (its
 # folder); xvfb, prefix and gui are what it started.
 
-# Runs COMMAND until it succeeds; after SECONDS (whole), fails with WHAT (what did not happen).
+# Runs COMMAND until it succeeds; after SECONDS (whole), fails with WHAT (what did not happen),
+# and what COMMAND last saw when it left that in wait_detail.
 now_ms() { local t=${EPOCHREALTIME/./}; echo $((t / 1000)); }
 wait_until() {
   local seconds=$1 what=$2 deadline
   shift 2
   deadline=$(($(now_ms) + seconds * 1000))
+  wait_detail=
   until "$@"; do
-    [ "$(now_ms)" -lt $deadline ] || { fail "$what (within $seconds s)"; return 1; }
+    [ "$(now_ms)" -lt $deadline ] || { fail "$what (within $seconds s)${wait_detail:+; $wait_detail}"; return 1; }
     sleep 0.05
   done
 }
@@ -44,13 +46,16 @@ window_gone() { [ -z "$(find_window "$1")" ]; }
 # Wine's that had the focus goes, the focus falls back to the root and Wine takes the foreground
 # away: keys are lost until a window has been activated again.
 window_focused() {
-  local window focus
+  local window focus pointer
   window=$(find_window "$1")
-  [ -n "$window" ] || return 1
+  [ -n "$window" ] || { wait_detail="no such window"; return 1; }
   focus=$(xdotool getwindowfocus 2>&1)
   [ "$focus" = "$window" ] && return 0
-  [[ $focus == *"focused window of 1."* ]] &&
-    [ "$(xdotool getmouselocation --shell 2>/dev/null | sed -n 's/^WINDOW=//p')" = "$window" ]
+  pointer=$(xdotool getmouselocation --shell 2>/dev/null | sed -n 's/^WINDOW=//p')
+  wait_detail="window $window, focus ${focus//$'\n'/ } ($(xdotool getwindowname "$focus" 2>/dev/null)), pointer on $pointer"
+  wait_detail+=" ($(xdotool getwindowname "$pointer" 2>/dev/null)); shown: $(xdotool search --onlyvisible --name . 2>/dev/null |
+    while read -r w; do printf '%s "%s" ' "$w" "$(xdotool getwindowname "$w")"; done)"
+  [[ $focus == *"focused window of 1."* ]] && [ "$pointer" = "$window" ]
 }
 wait_window() { wait_until 20 "no window \"$1\" on the screen" window_shown "$1"; }
 # At most SECONDS (10) until no window TITLE is on the screen.
