@@ -41,21 +41,27 @@ copy_x11_prefix() {
 find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
 window_shown() { [ -n "$(find_window "$1")" ]; }
 window_gone() { [ -z "$(find_window "$1")" ]; }
-# Keys reach TITLE: it has the X input focus, which Wine gives a window it has activated; or the
-# focus follows the pointer (PointerRoot, as X starts) and the pointer is on it. When a window of
-# Wine's that had the focus goes, the focus falls back to the root and Wine takes the foreground
-# away: keys are lost until a window has been activated again.
+# Keys reach TITLE's program, which hands them to the window it has made active: TITLE is on the
+# screen and the X input focus is on a window of that program (Wine gives it to a window it
+# activates, though not always once a window is mapped: then it stays where it was), or the focus
+# follows the pointer (PointerRoot, as X starts) and the pointer is on one. When a window of Wine's
+# that had the focus goes, the focus falls back to the root and Wine takes the foreground away:
+# keys are lost until a window of the program has been activated again.
+window_pid() { xdotool getwindowpid "$1" 2>/dev/null; }
 window_focused() {
-  local window focus pointer
+  local window focus pointer pid
   window=$(find_window "$1")
   [ -n "$window" ] || { wait_detail="no such window"; return 1; }
+  pid=$(window_pid "$window")
   focus=$(xdotool getwindowfocus 2>&1)
   [ "$focus" = "$window" ] && return 0
+  [ -n "$pid" ] && [ "$(window_pid "$focus")" = "$pid" ] && return 0
   pointer=$(xdotool getmouselocation --shell 2>/dev/null | sed -n 's/^WINDOW=//p')
+  [[ $focus == *"focused window of 1."* ]] && [ -n "$pid" ] && [ "$(window_pid "$pointer")" = "$pid" ] && return 0
   wait_detail="window $window, focus ${focus//$'\n'/ } ($(xdotool getwindowname "$focus" 2>/dev/null)), pointer on $pointer"
   wait_detail+=" ($(xdotool getwindowname "$pointer" 2>/dev/null)); shown: $(xdotool search --onlyvisible --name . 2>/dev/null |
     while read -r w; do printf '%s "%s" ' "$w" "$(xdotool getwindowname "$w")"; done)"
-  [[ $focus == *"focused window of 1."* ]] && [ "$pointer" = "$window" ]
+  return 1
 }
 wait_window() { wait_until 20 "no window \"$1\" on the screen" window_shown "$1"; }
 # At most SECONDS (10) until no window TITLE is on the screen.
