@@ -135,8 +135,9 @@ FILE* transcript = 0;
 DWORD mainThread = 0;
 bool windowMode = false;
 
-DWORD WINAPI watchdog(void*)
+DWORD WINAPI watchdog(void* started)
 {
+    SetEvent(started);
     Sleep(timeoutSeconds * 1000);
     complain(std::string(timedWhat) + " did not finish within " + std::to_string(timeoutSeconds) + " s");
     fflush(stdout);
@@ -322,8 +323,13 @@ int main(int argc, char** argv)
         timedWhat = "the export";
     mainThread = GetCurrentThreadId();
     windowMode = gui;
-    if (!gui || timeoutGiven)
-        CreateThread(0, 0, watchdog, 0, 0, 0);
+    if (!gui || timeoutGiven) {
+        // Running before the program can end: under Wine a process that exits while a thread of
+        // it is still starting can crash on its way out (exit code 139 instead of its own).
+        HANDLE started = CreateEventA(0, TRUE, FALSE, 0);
+        if (CreateThread(0, 0, watchdog, started, 0, 0))
+            WaitForSingleObject(started, INFINITE);
+    }
     if (importPath)
         return importFile(importPath);
     if (exportPath)
