@@ -12,8 +12,6 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 for tool in Xvfb xdotool import; do
   command -v $tool >/dev/null || { echo "$tool is not installed"; exit 1; }
 done
-[ -f "$here/build/wine-x11/.vorel-ready" ] || { echo "no X11 prefix: run scripts/setup"; exit 1; }
-
 work=$(mktemp -d /tmp/gui-window-test.XXXXXX)
 prefix=$work/prefix
 shots=$build/screenshots
@@ -30,11 +28,8 @@ fail() {
   exit 1
 }
 
-start_xvfb "$work"
-
-cp -a "$here/build/wine-x11" "$prefix"
-export VOREL_WINEPREFIX=$prefix
-WINEPREFIX=$prefix wineserver -p </dev/null >/dev/null 2>&1
+start_xvfb
+copy_x11_prefix server
 wine_run() { "$here/scripts/wine-env" "$@"; }
 # No window manager runs under Xvfb, as scripts/host finds and tells the host: Wine draws the
 # frames and captions itself.
@@ -46,42 +41,23 @@ sandboxes_before=$(sandboxes)
 
 windows_path() { echo "Z:${1//\//\\}"; }
 
-# Waits for TEXT in a transcript line after the lines already matched, which it then counts as
-# matched up to that line: the lines must come in this order.
+# TEXT is in a transcript line after the lines already matched, which then count as matched up to
+# that line: the lines must come in this order. Fails at once when the window closed without it.
 matched=0
-expect() {
-  local text=$1 n
-  for _ in $(seq 200); do
-    n=$(tail -n +$((matched + 1)) "$transcript" 2>/dev/null | grep -nF -- "$text" | head -1 | cut -d: -f1)
-    if [ -n "$n" ]; then matched=$((matched + n)); return 0; fi
-    kill -0 "$gui" 2>/dev/null || fail "the window closed before \"$text\""
-    sleep 0.1
-  done
-  fail "no \"$text\" in the transcript"
+in_transcript() {
+  local n
+  n=$(tail -n +$((matched + 1)) "$transcript" 2>/dev/null | grep -nF -- "$1" | head -1 | cut -d: -f1)
+  if [ -n "$n" ]; then matched=$((matched + n)); return 0; fi
+  kill -0 "$gui" 2>/dev/null || fail "the window closed before \"$1\""
+  return 1
 }
-find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
-wait_window() {
-  for _ in $(seq 100); do [ -n "$(find_window "$1")" ] && return 0; sleep 0.1; done
-  fail "no window \"$1\""
-}
-# Waits until no window TITLE is on the screen, for at most TENTHS tenths of a second (10 s).
-wait_gone() {
-  for _ in $(seq ${2:-100}); do [ -z "$(find_window "$1")" ] && return 0; sleep 0.1; done
-  fail "the window \"$1\" is still open"
-}
-# The window follows the host within a moment: waits until its title is TITLE.
-wait_title() {
-  local title
-  for _ in $(seq 50); do
-    title=$(xdotool getwindowname "$(find_window 'Vorel stand-in host')" 2>/dev/null)
-    [ "$title" = "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "title \"$title\", expected \"$1\""
-}
+expect() { wait_until 20 "no \"$1\" in the transcript" in_transcript "$1"; }
+# The window follows the host within a moment: its title becomes TITLE.
+titled() { [ "$(xdotool getwindowname "$(find_window 'Vorel stand-in host')" 2>/dev/null)" = "$1" ]; }
+wait_title() { wait_until 20 "the window's title did not become \"$1\"" titled "$1"; }
+ended() { ! kill -0 "$gui" 2>/dev/null; }
 wait_exit() {
-  for _ in $(seq 150); do kill -0 "$gui" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$gui" 2>/dev/null && fail "the host did not exit"
+  wait_until 20 "the host did not exit" ended
   wait "$gui"
   rc=$?
   gui=
@@ -90,16 +66,12 @@ wait_exit() {
 # (277 x 122 dialog units), inside the frame Wine draws.
 dialog_click() {
   xdotool mousemove $((X + 3 + $1 * (WIDTH - 6) / 277)) $((Y + 22 + $2 * (HEIGHT - 25) / 122)) click 1
-  sleep 0.3
 }
-keys() { for k in "$@"; do xdotool key "$k"; sleep 0.25; done; }
+# Keys reach the window in the order they are pressed, menus opened by one key taking the next.
+keys() { xdotool key "$@"; }
 type_line() { xdotool type --delay 40 "$1"; xdotool key Return; }
 # The host's window as it is on the screen, dialogs over it included.
-shot() {
-  sleep 0.4
-  import -window root -crop "${frame_size}+${wx}+${wy}" +repage "$shots/$1" || fail "no screenshot"
-  echo "screenshot: $shots/$1"
-}
+shot() { settled_shot "$shots/$1" -crop "${frame_size}+${wx}+${wy}" +repage; }
 
 # --- the window, a script run in it, and the person going on from there
 printf 'new Drawing1\necho "--- the script ran; the window stays open"\n' >"$work/start.vsh"
@@ -113,7 +85,7 @@ wx=$X wy=$Y frame_size=${WIDTH}x$HEIGHT
 wait_title "Drawing1 - Vorel stand-in host (scratch registry)"
 # The pointer rests on the drawing: under Xvfb the keys go to the window under it.
 xdotool mousemove $((wx + 450)) $((wy + 250)) click 1
-sleep 0.3
+wait_focus "Vorel stand-in host"
 # The pending input shows as it is typed, and Backspace takes back its last character
 xdotool type --delay 40 snapx
 shot window-start.png
@@ -123,42 +95,39 @@ expect "snapmode = 1"
 
 # File > Import bindings... and Module > Load..., each through its file dialog
 keys alt f i
-wait_window "Import bindings"
-sleep 0.5
+wait_focus "Import bindings"
 xdotool type --delay 20 "$(windows_path "$here/examples/bindings.reg")"
-sleep 0.3
 xdotool key Return
 wait_gone "Import bindings"
 expect "Imported $(windows_path "$here/examples/bindings.reg"): 2 keys, 6 string values."
+wait_focus "Vorel stand-in host"
 # File > Export bindings...: its save dialog offers bindings.reg, replaced here by a path of ours
 keys alt f e
-wait_window "Export bindings"
-sleep 0.5
+wait_focus "Export bindings"
 xdotool key End shift+Home
 xdotool type --delay 20 "$(windows_path "$work/exported.reg")"
-sleep 0.3
 xdotool key Return
 wait_gone "Export bindings"
 expect "Exported HKEY_LOCAL_MACHINE\Software\Quintan to $(windows_path "$work/exported.reg")."
+wait_focus "Vorel stand-in host"
 keys alt m l
-wait_window "Load module"
-sleep 0.5
+wait_focus "Load module"
 xdotool type --delay 20 Vorel.arx
-sleep 0.3
 xdotool key Return
 wait_gone "Load module"
 expect "Loading Vorel... done"
 expect "Vorel.arx loaded."
+wait_focus "Vorel stand-in host"
 
 # Bound keys: Ctrl+L, then Alt+S with Alt let go before S; the menu must not be left armed, so
 # the command typed next reaches the command line.
+# The filter reads the modifiers as the key goes down, so they are held until its command ran.
 xdotool mousemove $((wx + 450)) $((wy + 250))
-xdotool key ctrl+l
-expect "Command: SNAP"
+press_held ctrl l 'Ctrl+L ran nothing' in_transcript "Command: SNAP"
 expect "snapmode = 0"
-xdotool keydown alt keydown s; sleep 0.1; xdotool keyup alt; sleep 0.1; xdotool keyup s
+xdotool keydown alt keydown s
 expect "Command: SELECT"
-sleep 0.3
+xdotool keyup alt keyup s
 type_line ortho
 expect "Command: ortho"
 expect "orthomode = 1"
@@ -200,21 +169,19 @@ expect "snapmode = 1"
 # HOOKDEF from its bound key F3; F1 bound in the dialog to ORTHO
 xdotool key F3
 expect "Command: HOOKDEF"
-wait_window "Assign keys"
+wait_focus "Assign keys"
 eval "$(xdotool getwindowgeometry --shell "$(find_window 'Assign keys')")"
 dialog_click 62 62   # Next key typed
 xdotool key F1
-sleep 0.3
 dialog_click 62 41   # the command edit
 xdotool type --delay 40 "ORTHO "
-sleep 0.2
 dialog_click 37 82   # Assign
 shot window-with-dialog.png
 dialog_click 62 102  # Close
-wait_gone "Assign keys" 10  # at once: within a second
+wait_gone "Assign keys" 1  # at once: within a second
 shot window-after-close.png
 xdotool mousemove $((wx + 450)) $((wy + 250)) click 1
-sleep 0.3
+wait_focus "Vorel stand-in host"
 xdotool key F1
 expect "Command: ORTHO"
 expect "orthomode = 0"
@@ -226,12 +193,11 @@ expect "snapmode = 0"
 # A file that is no module for this host is refused with the reason; Module > Unload > 1 and
 # Drawing > Close
 keys alt m l
-wait_window "Load module"
-sleep 0.5
+wait_focus "Load module"
 xdotool type --delay 20 "$(windows_path "$build/fixtures/fixture_old_api.arx")"
-sleep 0.3
 xdotool key Return
 wait_gone "Load module"
+wait_focus "Vorel stand-in host"
 expect "Cannot load $(windows_path "$build/fixtures/fixture_old_api.arx"): reports API version"
 keys alt m u 1
 expect "Vorel.arx unloaded."
@@ -309,15 +275,16 @@ expect "snapmode = 1"
 expect "--- bound from the registry"
 wait_title "D1 - Vorel stand-in host"
 # The dialog the script opened last stays open for the person
-wait_window "Assign keys"
+wait_focus "Assign keys"
 eval "$(xdotool getwindowgeometry --shell "$(find_window 'Assign keys')")"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + 10))
 xdotool key Escape
-wait_gone "Assign keys" 10
+wait_gone "Assign keys" 1
 # Alt+F4 closes the window, as everywhere
 eval "$(xdotool getwindowgeometry --shell "$(find_window 'Vorel stand-in host')")"
 xdotool mousemove $((X + 450)) $((Y + 250))
-xdotool key alt+F4
+wait_focus "Vorel stand-in host"
+press_held alt F4 'Alt+F4 did not close the window' ended
 wait_exit
 [ "$rc" = 0 ] || fail "exit code $rc after Alt+F4"
 

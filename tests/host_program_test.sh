@@ -23,6 +23,16 @@ check() {  # description, actual, expected
   fi
 }
 
+# An import from a stream that never ends (a FIFO this shell holds open and never writes) runs
+# into the default limit of 30 s: it starts first and is checked near the end, the checks between
+# running meanwhile.
+mkfifo "$work/fifo"
+exec 7<>"$work/fifo"
+writer=1
+(cd "$here" && VOREL_WINEPREFIX="$here/build/wine-null" timeout 90 scripts/host --import "$work/fifo" \
+   >"$work/default.out" 2>"$work/default.err"; echo $? >"$work/default.rc") &
+default_import=$!
+
 out=$(printf 'new A\ncommand snap\n' | host --sandbox --script - | od -An -c | tr -s ' ' | tr -d '\n')
 check "script from standard input, lines end in \\n alone" "$out" " C o m m a n d : s n a p \n s n a p m o d e = 1 \n"
 
@@ -45,14 +55,19 @@ check "unknown program argument" "$rc:$out" "2:vhost: unknown option \"--frobnic
 
 
 # A refused import: exit code 4, FILE:LINE: message, and nothing written, not even the key before the wrong line.
+# The import writes the prefix's own registry (--import takes no sandbox): what a faulty import
+# left there in an earlier run goes before this one, and what it leaves now goes after the check.
+probe='HKLM\Software\VorelRefusedProbe'
+remove_probe() { printf 'reg delete %s\n' "$probe" | host --script - >/dev/null 2>&1; }
+remove_probe
 bad=$(mktemp "$here/build/refused-XXXXXX.reg")
+trap 'remove_probe; rm -f "$bad"' EXIT
 printf 'REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\VorelRefusedProbe]\n"a"="1"\n[HKEY_LOCAL_MACHINE\\Software\\VorelRefusedProbe\\%s]\n' \
   "$(printf 'k%.0s' {1..300})" >"$bad"
 out=$(host --import "$bad" 2>&1 </dev/null); rc=$?
 check "a refused import exits with code 4" "$rc:$out" "4:$bad:4: a key name of 300 characters (the registry takes at most 255)"
-out=$(printf 'reg list HKLM\\Software\\VorelRefusedProbe\n' | host --script -)
+out=$(printf 'reg list %s\n' "$probe" | host --script -)
 check "a refused import writes nothing" "$out" "(no key)"
-rm -f "$bad"
 
 # --timeout takes whole seconds from 1 to 86400; anything else is refused before the session starts.
 refused=(0 -1 86401 4294968 4294967296 99999999999999999999 1.5 " 5" 5s "" +5 0x10)
@@ -156,13 +171,7 @@ out=$(env -u DISPLAY bash -c 'cd "$1" && scripts/host --gui --sandbox' _ "$here"
 check "--gui without a display" "$rc:$out" "1:scripts/host: --gui needs a display; without one: xvfb-run -a scripts/host --gui"
 
 # --- The time limit covers the whole run: a script or a .reg file from a stream that never ends
-# (a FIFO this shell holds open and never writes), and --import has the default limit too.
-mkfifo "$work/fifo"
-exec 7<>"$work/fifo"
-writer=1
-(cd "$here" && VOREL_WINEPREFIX="$here/build/wine-null" timeout 90 scripts/host --import "$work/fifo" \
-   >"$work/default.out" 2>"$work/default.err"; echo $? >"$work/default.rc") &
-default_import=$!
+# (the FIFO above), and --import has the default limit too.
 stream_cases=(
   "--sandbox --timeout 2 --script -"   "the session"
   "--sandbox --timeout 2 --script FIFO" "the session"

@@ -7,7 +7,6 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 for tool in Xvfb xdotool; do
   command -v $tool >/dev/null || { echo "$tool is not installed"; exit 1; }
 done
-[ -f "$here/build/wine-x11/.vorel-ready" ] || { echo "no X11 prefix: run scripts/setup"; exit 1; }
 
 work=$(mktemp -d /tmp/import-then-gui.XXXXXX)
 prefix=$work/prefix
@@ -21,10 +20,10 @@ fail() {
   exit 1
 }
 
-start_xvfb "$work"
-
-cp -a "$here/build/wine-x11" "$prefix"
-export VOREL_WINEPREFIX=$prefix
+start_xvfb
+# No wineserver of the test's own: each import is the first program in the prefix, and starts
+# Wine's session there.
+copy_x11_prefix
 # The bindings the window uses are taken away at its end, so each window shows what the import
 # just before it wrote.
 cat >"$work/show.vsh" <<'SCRIPT'
@@ -34,6 +33,15 @@ press ctrl+l
 reg delete HKLM\Software\Quintan\Vorel2000
 echo "--- bound from the import"
 SCRIPT
+
+# The window's script ran to its end; fails at once when the window ended first.
+script_ended() {
+  grep -qx -- "--- bound from the import" "$work/transcript" 2>/dev/null && return 0
+  kill -0 "$gui" 2>/dev/null && return 1
+  wait "$gui"
+  fail "--gui ended with exit code $?$case"
+}
+ended() { ! kill -0 "$gui" 2>/dev/null; }
 
 for try in 1 2 3 4 5; do
   for import_display in "" "$DISPLAY"; do
@@ -49,29 +57,21 @@ for try in 1 2 3 4 5; do
     "$here/scripts/host" --gui --transcript "$work/transcript" --script "$work/show.vsh" \
       </dev/null >"$work/out" 2>"$work/err" &
     gui=$!
-    for _ in $(seq 300); do
-      grep -qx -- "--- bound from the import" "$work/transcript" 2>/dev/null && break
-      kill -0 "$gui" 2>/dev/null || { wait "$gui"; fail "--gui ended with exit code $?$case"; }
-      sleep 0.1
-    done
+    wait_until 30 "the window's script did not end$case" script_ended
     grep -qx "Command: SNAP" "$work/transcript" || fail "the window has no bindings$case"
-    window=
-    for _ in $(seq 50); do
-      window=$(xdotool search --onlyvisible --name "D1 - Vorel stand-in host" 2>/dev/null | head -1)
-      [ -n "$window" ] && break
-      sleep 0.1
-    done
-    [ -n "$window" ] || fail "no window on the screen$case"
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    xdotool mousemove $((X + 450)) $((Y + 250)) key alt+F4
-    for _ in $(seq 100); do kill -0 "$gui" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$gui" 2>/dev/null && fail "the window did not close$case"
+    wait_window "D1 - Vorel stand-in host"
+    eval "$(xdotool getwindowgeometry --shell "$(find_window "D1 - Vorel stand-in host")")"
+    # A click in the drawing as a person makes it: the window is then active and holds the focus.
+    xdotool mousemove $((X + 450)) $((Y + 250)) click 1
+    wait_focus "D1 - Vorel stand-in host"
+    press_held alt F4 "the window did not close$case" ended
     wait "$gui"
     rc=$?
     gui=
     [ $rc = 0 ] || fail "--gui exit code $rc$case"
-    # The next import comes as to a prefix where nothing runs, as after a while.
-    WINEPREFIX=$prefix timeout 30 wineserver -w
+    # The next import comes as to a prefix where nothing runs, as after a while: the session the
+    # window left (its wineserver, explorer, services) ends now rather than winding down.
+    WINEPREFIX=$prefix wineserver -k
   done
 done
 echo "import_then_gui passed"

@@ -91,7 +91,11 @@ for _ in $(seq 100); do
 done
 [ -n "$window" ] || { fail "the open window is not on the display"; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove $((X + 300)) $((Y + 150)) click 1 key alt+F4
+# A key pressed before Wine has activated the clicked window is lost.
+xdotool mousemove $((X + 300)) $((Y + 150)) click 1
+wait_focus "W - Vorel stand-in host"
+window_ended() { ! kill -0 $gui 2>/dev/null; }
+press_held alt F4 "Alt+F4 did not close the open window" window_ended
 wait $gui
 gui=
 [ "$(cat "$work/open.rc")" = 0 ] || fail "the open window ended with $(cat "$work/open.rc")"

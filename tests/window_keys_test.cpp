@@ -85,9 +85,10 @@ protected:
     static void SetUpTestSuite()
     {
         // Keys go to the foreground window of a desktop: this one's own, away from other tests.
-        HDESK desktop = CreateDesktopA("window-keys-test", 0, 0, 0, GENERIC_ALL, 0);
-        ASSERT_TRUE(desktop);
-        SetThreadDesktop(desktop);
+        hostUseOwnDesktop(false);
+        char desktop[64] = "";
+        GetUserObjectInformationA(GetThreadDesktop(GetCurrentThreadId()), UOI_NAME, desktop, sizeof desktop, 0);
+        ASSERT_STRNE(desktop, "Default");
         HMENU bar = CreateMenu();
         HMENU file = CreatePopupMenu();
         AppendMenuA(file, MF_STRING, 1, "E&xit");

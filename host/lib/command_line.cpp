@@ -306,22 +306,6 @@ extern "C" int acutPrintf(const char* format, ...)
     return RTNORM;
 }
 
-// Key presses go to the foreground window of their desktop: each headless host gets a desktop
-// of its own, so sessions running side by side never type into each other. Under Wine the window
-// gets one too: a desktop's display driver is fixed when its first window opens, and the one Wine
-// started its session with has none when a run without a display began that session. (On
-// Windows the window stays on the user's desktop: another one is not on the screen.)
-void hostUseOwnDesktop(bool visible)
-{
-    static bool done = false;
-    if (done || (visible && !GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version")))
-        return;
-    char name[64];
-    snprintf(name, sizeof name, "vhost-%lu", GetCurrentProcessId());
-    HDESK desktop = CreateDesktopA(name, 0, 0, 0, GENERIC_ALL, 0);
-    done = desktop && SetThreadDesktop(desktop);
-}
-
 HWND hostCreateMainWindow(bool visible)
 {
     if (mainWindow)

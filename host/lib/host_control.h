@@ -18,7 +18,8 @@ CADHOST_API void hostEndOpenLine();
 // Puts the calling thread on a desktop of its own: headless always, a visible window under Wine.
 // The window functions below do it themselves; a program calls it first when it asks for keys or
 // the screen before (a thread cannot change desktops once it has windows, and under Wine the
-// desktop's display driver is fixed by the first request).
+// desktop's display driver is fixed by the first request). The desktop's window is ready when it
+// returns, however long that takes on a loaded machine.
 CADHOST_API void hostUseOwnDesktop(bool visible);
 // Creates the host main window, which is also the drawing window that takes keys and commands.
 CADHOST_API HWND hostCreateMainWindow(bool visible);

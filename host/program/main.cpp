@@ -330,7 +330,6 @@ int main(int argc, char** argv)
         return exportFile(exportPath, exportKey, sandbox);
     // Reading a script already asks for keys (its chords are checked).
     hostUseOwnDesktop(gui);
-
     std::string name;
     std::vector<ScriptAction> actions;
     if (script) {

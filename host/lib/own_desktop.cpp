@@ -1,0 +1,81 @@
+// A desktop of its own for the host, ready before its first window.
+#include "host_internal.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Past any load a test meets; a session's watchdog ends a host that waits that long sooner.
+const DWORD kDesktopStartLimitMs = 120000;
+
+HANDLE desktopExplorer = 0;
+
+// Wine ends a desktop's explorer a second after the desktop's last program has gone; until then it
+// holds the standard error it inherited, like every program Wine starts, and whoever reads that
+// waits. Nothing else is on the host's own desktop, so at the host's exit its explorer goes at once.
+void endDesktopWindow()
+{
+    TerminateProcess(desktopExplorer, 0);
+    CloseHandle(desktopExplorer);
+}
+
+bool underWine()
+{
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+// Under Wine a desktop gets its desktop window, and with it the display driver of every window
+// on it, from an explorer.exe for that desktop. Wine starts one at the first window call on the
+// desktop but waits only 10 s for it; on a loaded machine it can take longer, and the desktop is
+// then made without a driver, so no window can be created on it. Started here, explorer gets the
+// time it needs. It is given no standard input or output of the host's.
+void startDesktopWindow(const char* desktop)
+{
+    char station[64] = "", fullName[160];
+    if (desktopExplorer || !GetUserObjectInformationA(GetProcessWindowStation(), UOI_NAME, station, sizeof station, 0))
+        return;
+    snprintf(fullName, sizeof fullName, "%s\\%s", station, desktop);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.lpDesktop = fullName;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    PROCESS_INFORMATION process;
+    char commandLine[] = "C:\\windows\\system32\\explorer.exe /desktop";
+    // The system's own explorer, as Wine starts it, not the 32-bit one a 32-bit host is redirected to.
+    void* redirection = 0;
+    BOOL redirected = Wow64DisableWow64FsRedirection(&redirection);
+    BOOL started = CreateProcessA(0, commandLine, 0, 0, FALSE, 0, 0, "C:\\windows\\system32", &startup, &process);
+    if (redirected)
+        Wow64RevertWow64FsRedirection(redirection);
+    if (!started)
+        return;
+    // Idle once its desktop window is made; it returns as well if explorer ends.
+    WaitForInputIdle(process.hProcess, kDesktopStartLimitMs);
+    CloseHandle(process.hThread);
+    desktopExplorer = process.hProcess;
+    atexit(endDesktopWindow);
+}
+
+}  // namespace
+
+// Key presses go to the foreground window of their desktop: each headless host gets a desktop
+// of its own, so sessions running side by side never type into each other. Under Wine the window
+// gets one too: a desktop's display driver is fixed when its first window opens, and the one Wine
+// started its session with has none when a run without a display began that session. (On
+// Windows the window stays on the user's desktop: another one is not on the screen.)
+void hostUseOwnDesktop(bool visible)
+{
+    static bool done = false;
+    if (done || (visible && !underWine()))
+        return;
+    char name[64];
+    snprintf(name, sizeof name, "vhost-%lu", GetCurrentProcessId());
+    HDESK desktop = CreateDesktopA(name, 0, 0, 0, GENERIC_ALL, 0);
+    if (!desktop)
+        return;
+    if (underWine())
+        startDesktopWindow(name);
+    done = SetThreadDesktop(desktop) != FALSE;
+}
