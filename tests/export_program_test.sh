@@ -11,8 +11,8 @@ finish() {
   rm -rf "$scratch"
 }
 trap finish EXIT
-cp -a "$build/wine-null/dosdevices" "$build/wine-null/"*.reg "$build/wine-null/.update-timestamp" "$scratch/"
-cp -al "$build/wine-null/drive_c" "$scratch/drive_c"
+source "$(dirname "${BASH_SOURCE[0]}")/scratch_prefix.sh"
+copy_prefix "$build/wine-null" "$scratch"
 timeout 60 wineserver -p </dev/null >/dev/null 2>&1
 timeout 60 wine cmd /c exit </dev/null >/dev/null 2>&1
 

@@ -76,10 +76,12 @@ for i in "${!refused[@]}"; do
   check "timeout case $i (${refused[$i]}) refused, and the help named" "$rc:$err" \
     "2:vhost: --timeout takes a whole number of seconds from 1 to 86400, not \"${refused[$i]}\""$'\n'"Try 'vhost --help'."
 done
-for t in 1 86400; do
-  out=$(printf 'echo ran\n' | host --sandbox --timeout $t --script - 2>&1); rc=$?
-  check "timeout $t accepted" "$rc:$out" "0:ran"
-done
+# The limits themselves are taken: 1 s ends a session that hangs (a fixed 1 s from the start could
+# end even a short script on a loaded machine), and 86400 lets a script run to its end.
+out=$(printf 'new A\nload fixture.arx\ncommand FXHANG\n' | fixture_host --sandbox --timeout 1 --script - 2>&1 >/dev/null); rc=$?
+check "timeout 1 accepted" "$rc:$out" "3:vhost: the session did not finish within 1 s"
+out=$(printf 'echo ran\n' | host --sandbox --timeout 86400 --script - 2>&1); rc=$?
+check "timeout 86400 accepted" "$rc:$out" "0:ran"
 
 # A NUL byte written as \x00 in any token would cut the name or text it becomes: refused at its
 # line before anything runs. reg raw still writes any bytes, NUL among them.

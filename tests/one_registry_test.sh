@@ -20,12 +20,11 @@ trap end_window_test EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-mkdir -p "$prefix"
+mkdir -p "$tree/build"
 ln -s "$here/scripts" "$tree/scripts"
 ln -s "$here/build/bin" "$tree/build/bin"
-# The registry files copied, the rest of the prefix linked: nothing here writes into drive_c.
-cp -a "$here/build/wine/"{dosdevices,system.reg,user.reg,userdef.reg,.update-timestamp,.vorel-ready} "$prefix/"
-cp -al "$here/build/wine/drive_c" "$prefix/drive_c"
+source "$here/tests/scratch_prefix.sh"
+copy_prefix "$here/build/wine" "$prefix"
 start_xvfb "$work"
 "$here/scripts/wine-start" "$prefix"
 

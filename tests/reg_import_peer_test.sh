@@ -13,9 +13,8 @@ finish() {
   rm -rf "$scratch"
 }
 trap finish EXIT
-# The registry files are copied; drive_c is linked file by file (Wine writes new files there, none in place).
-cp -a "$build/wine-null/dosdevices" "$build/wine-null/"*.reg "$build/wine-null/.update-timestamp" "$scratch/"
-cp -al "$build/wine-null/drive_c" "$scratch/drive_c"
+source "$(dirname "${BASH_SOURCE[0]}")/scratch_prefix.sh"
+copy_prefix "$build/wine-null" "$scratch"
 # The prefix's background processes start here with closed streams, so none holds the test's output.
 timeout 60 wineserver -p </dev/null >/dev/null 2>&1
 timeout 60 wine cmd /c exit </dev/null >/dev/null 2>&1

@@ -2,6 +2,7 @@
 #include "gui_import.h"
 
 #include "reg_file.h"
+#include "system_text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -34,16 +35,6 @@ LONG createKey(HKEY root, const std::wstring& path, HKEY* key)
     } while (start <= path.size());
     *key = parent;
     return code;
-}
-
-std::string systemText(DWORD code)
-{
-    char text[256] = "";
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, 0, code, 0, text, sizeof text, 0);
-    std::string reason = text;
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.'))
-        reason.pop_back();
-    return "error " + std::to_string(code) + (reason.empty() ? "" : ": " + reason);
 }
 
 // Makes the changes in file order, the key last named kept open for its values.

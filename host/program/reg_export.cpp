@@ -1,6 +1,8 @@
 // Exports a registry key and its subtree as regedit does: the whole text first, then the file at once.
 #include "reg_export.h"
 
+#include "system_text.h"
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -22,16 +24,6 @@ const Root kRoots[] = {
     {"HKEY_CLASSES_ROOT", "HKCR", HKEY_CLASSES_ROOT},   {"HKEY_USERS", "HKU", HKEY_USERS},
     {"HKEY_CURRENT_CONFIG", "HKCC", HKEY_CURRENT_CONFIG}, {"HKEY_DYN_DATA", "HKDD", HKEY_DYN_DATA},
 };
-
-std::string systemText(LONG code)
-{
-    char text[256] = "";
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, 0, (DWORD)code, 0, text, sizeof text, 0);
-    std::string reason = text;
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.'))
-        reason.pop_back();
-    return "error " + std::to_string(code) + (reason.empty() ? "" : ": " + reason);
-}
 
 std::string ansi(const std::wstring& text)
 {
