@@ -4,17 +4,8 @@
 # scratch registry and not the prefix's; each refusal is one line with exit code 4 and no file.
 set -u
 host=$1 build=$2
-scratch=$(mktemp -d "$build/export-prefix.XXXXXX")
-export WINEPREFIX=$scratch WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe="
-finish() {
-  timeout 60 wineserver -k </dev/null >/dev/null 2>&1 || true
-  rm -rf "$scratch"
-}
-trap finish EXIT
 source "$(dirname "${BASH_SOURCE[0]}")/scratch_prefix.sh"
-copy_prefix "$build/wine-null" "$scratch"
-timeout 60 wineserver -p </dev/null >/dev/null 2>&1
-timeout 60 wine cmd /c exit </dev/null >/dev/null 2>&1
+scratch_wine "$build" export-prefix
 
 vhost() { timeout 60 wine "$host" "$@" </dev/null; }
 regedit() { timeout 60 wine 'C:\windows\syswow64\regedit.exe' "$@" </dev/null >/dev/null 2>&1; }

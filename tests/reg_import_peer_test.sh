@@ -6,18 +6,8 @@
 set -euo pipefail
 exe=$1 build=$2 import_checks=${3:-}
 vhost=$build/bin/vhost.exe
-scratch=$(mktemp -d "$build/peer-prefix.XXXXXX")
-export WINEPREFIX=$scratch WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe="
-finish() {
-  timeout 60 wineserver -k </dev/null >/dev/null 2>&1 || true
-  rm -rf "$scratch"
-}
-trap finish EXIT
 source "$(dirname "${BASH_SOURCE[0]}")/scratch_prefix.sh"
-copy_prefix "$build/wine-null" "$scratch"
-# The prefix's background processes start here with closed streams, so none holds the test's output.
-timeout 60 wineserver -p </dev/null >/dev/null 2>&1
-timeout 60 wine cmd /c exit </dev/null >/dev/null 2>&1
+scratch_wine "$build" peer-prefix
 timeout 100 wine "$exe" </dev/null
 [ "$import_checks" = --import-checks ] || exit 0
 
