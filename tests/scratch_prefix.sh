@@ -1,7 +1,8 @@
 # Sourced by tests that write a registry of their own, in a scratch copy of a Wine prefix.
 
-# copy_prefix SOURCE COPY makes COPY a scratch copy of the Wine prefix SOURCE, its registry files copied and drive_c linked file by file (Wine
-# writes new files there, none in place), so nothing the test writes reaches the prefix it came from.
+# copy_prefix SOURCE COPY makes COPY a scratch copy of the Wine prefix SOURCE: its registry files
+# copied and drive_c linked file by file (Wine writes new files there, none in place), so nothing
+# the test writes reaches the prefix it came from.
 copy_prefix() {  # source copy
   mkdir -p "$2"
   cp -a "$1/dosdevices" "$1/"*.reg "$1/.update-timestamp" "$2/"
