@@ -2,6 +2,7 @@
 // HOOKDEF does around the dialog (resources, owner, layout) while the real dialog is open.
 #include "editor/assign_keys_res.h"
 #include "host_control.h"
+#include "key_event.h"
 
 #include <gtest/gtest.h>
 
@@ -277,17 +278,6 @@ const CaptureCase captureCases[] = {
 };
 const size_t kCaptureCases = sizeof captureCases / sizeof captureCases[0];
 const UINT handKeys[] = {VK_LCONTROL, VK_RCONTROL, VK_LMENU, VK_RMENU};
-
-INPUT keyEvent(UINT virtualKey, bool up)
-{
-    INPUT in = {};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = (WORD)virtualKey;
-    in.ki.wScan = (WORD)MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC);
-    in.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) |
-                    (virtualKey == VK_RCONTROL || virtualKey == VK_RMENU ? KEYEVENTF_EXTENDEDKEY : 0);
-    return in;
-}
 
 // The held keys down, the key down and up, the held keys up.
 std::vector<INPUT> pressEvents(const CaptureCase& c)

@@ -2,6 +2,7 @@
 // driven with real key presses and window-message records; the assignment table and its registry
 // store, compiled in here as well, tested directly where the DLL does not show them.
 #include "host_control.h"
+#include "key_event.h"
 #include "keys/assignment_table.h"
 
 #include <gtest/gtest.h>
@@ -247,16 +248,10 @@ TEST_F(VorelTest, KeyPressesFormChordsByTheirNames)
     }
 }
 
-// A key event as the keyboard sends it, then the host's turn: the right-hand Ctrl and Alt keys
-// are extended keys.
+// A key event as the keyboard sends it, then the host's turn.
 void sendKeyEvent(UINT virtualKey, bool up)
 {
-    INPUT in = {};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = (WORD)virtualKey;
-    in.ki.wScan = (WORD)MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC);
-    in.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) |
-                    (virtualKey == VK_RCONTROL || virtualKey == VK_RMENU ? KEYEVENTF_EXTENDEDKEY : 0);
+    INPUT in = keyEvent(virtualKey, up);
     SendInput(1, &in, sizeof in);
     hostPumpMessages();
 }
