@@ -352,16 +352,6 @@ static HWND createKeyWindow()
 
 // ---- loading
 
-static void fullPathBeside(const char* file, char* path, int size)
-{
-    char exe[MAX_PATH];
-    DWORD n = GetModuleFileNameA(0, exe, MAX_PATH);
-    exe[n] = 0;
-    char* slash = strrchr(exe, '\\');
-    if (slash)
-        slash[1] = 0;
-    snprintf(path, size, "%s%s", exe, file);
-}
 
 static bool load(const char* path)
 {
@@ -405,9 +395,9 @@ int main()
     hostSetOutput(discardOutput);
     hostNewDrawing("bench");
     char vorelPath[MAX_PATH], emptyPath[MAX_PATH], baselinePath[MAX_PATH];
-    fullPathBeside("Vorel.arx", vorelPath, sizeof vorelPath);
-    fullPathBeside("..\\fixtures\\empty_module.arx", emptyPath, sizeof emptyPath);
-    fullPathBeside("..\\fixtures\\baseline_filters.arx", baselinePath, sizeof baselinePath);
+    snprintf(vorelPath, sizeof vorelPath, "%s%s", hostProgramFolder(), "Vorel.arx");
+    snprintf(emptyPath, sizeof emptyPath, "%s%s", hostProgramFolder(), "..\\fixtures\\empty_module.arx");
+    snprintf(baselinePath, sizeof baselinePath, "%s%s", hostProgramFolder(), "..\\fixtures\\baseline_filters.arx");
     if (!load(vorelPath) || !load(baselinePath))
         return 1;
     if (hostFilterCount() != 1) {

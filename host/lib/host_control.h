@@ -74,6 +74,10 @@ CADHOST_API void hostFlushInput();
 CADHOST_API void hostReleaseModifiers();
 
 // ---- modules
+// The host program's own file, and its folder with a trailing backslash: bare module names are
+// looked for there.
+CADHOST_API const char* hostProgramPath();
+CADHOST_API const char* hostProgramFolder();
 // Loads a module file; on failure writes a one-line reason to error and loads nothing.
 CADHOST_API bool hostLoadModule(const char* path, char* error, int errorSize);
 // Refused (the host says why on the command line) while the module is locked or one of its

@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -36,12 +37,7 @@ std::string resolvePath(const char* path)
     std::string p(path);
     if (p.find_first_of("\\/:") != std::string::npos)
         return p;
-    // A bare name is looked for beside the host program.
-    char exe[MAX_PATH];
-    DWORD n = GetModuleFileNameA(0, exe, MAX_PATH);
-    std::string dir(exe, n);
-    size_t slash = dir.find_last_of("\\/");
-    return (slash == std::string::npos ? std::string() : dir.substr(0, slash + 1)) + p;
+    return hostProgramFolder() + p;
 }
 
 ModuleApp* findModule(const char* path)
@@ -123,6 +119,25 @@ void sendForEachDrawing(ModuleApp* app, AcRx::AppMsgCode message)
 }
 
 }  // namespace
+
+const char* hostProgramPath()
+{
+    static char path[MAX_PATH];
+    if (!path[0])
+        GetModuleFileNameA(0, path, MAX_PATH);
+    return path;
+}
+
+const char* hostProgramFolder()
+{
+    static char folder[MAX_PATH];
+    if (!folder[0]) {
+        strcpy(folder, hostProgramPath());
+        char* slash = strrchr(folder, '\\');
+        *(slash ? slash + 1 : folder) = 0;
+    }
+    return folder;
+}
 
 bool hostUnlockApp(void* appId)
 {

@@ -160,14 +160,6 @@ void prepareMenu(HMENU popup)
     }
 }
 
-std::string programFolder()
-{
-    char path[MAX_PATH];
-    DWORD n = GetModuleFileNameA(0, path, MAX_PATH);
-    std::string folder(path, n);
-    return folder.substr(0, folder.find_last_of("\\/") + 1);
-}
-
 // comdlg32 is loaded when a file dialog is first wanted, not with the program: it brings comctl32,
 // whose start-up starts the display driver, and that must wait until followWindowManager has set
 // how the driver treats the windows.
@@ -237,7 +229,7 @@ void switchDrawing(int index)
 void loadModule()
 {
     char path[MAX_PATH];
-    if (!chooseFile("Load module", "Modules (*.arx)\0*.arx\0All files (*.*)\0*.*\0", programFolder().c_str(), path,
+    if (!chooseFile("Load module", "Modules (*.arx)\0*.arx\0All files (*.*)\0*.*\0", hostProgramFolder(), path,
                     sizeof path))
         return;
     char error[512] = "";
@@ -362,9 +354,7 @@ void followWindowManager()
     const char* manager = getenv("VOREL_WINDOW_MANAGER");
     if (!manager || (strcmp(manager, "none") != 0 && strcmp(manager, "running") != 0))
         return;
-    char path[MAX_PATH];
-    DWORD n = GetModuleFileNameA(0, path, MAX_PATH);
-    std::string key = "Software\\Wine\\AppDefaults\\" + fileName(std::string(path, n).c_str()) + "\\X11 Driver";
+    std::string key = "Software\\Wine\\AppDefaults\\" + fileName(hostProgramPath()) + "\\X11 Driver";
     HKEY driver;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, 0, 0, KEY_SET_VALUE, 0, &driver, 0) != ERROR_SUCCESS)
         return;

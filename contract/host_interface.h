@@ -1,6 +1,6 @@
 // The CAD host's operations that a module calls, and nothing else: our own declarations,
 // implemented by the stand-in host library (cadhost.dll). Argument types the host leaves open are
-// our choice. What the host keeps for itself and its tests is in host/lib/host_control.h.
+// our choice. What the host keeps for itself and its tests is in host/lib/host_control.h, which no module sees.
 #pragma once
 
 #include <windows.h>
