@@ -2,7 +2,7 @@
 // and the bookkeeping when the file attaches to and detaches from the host's process.
 #include "editor/assign_keys_dialog.h"
 #include "host_interface.h"
-#include "keys/key_chord.h"
+#include "keys/key_filter.h"
 #include "module_instance.h"
 #include "snap/selection_snap.h"
 
@@ -25,8 +25,6 @@ static const CommandRow commandTable[] = {
 extern "C" {
 HINSTANCE moduleInstance = 0;
 }
-// The resource instance that was current when the file attached, kept beside our own.
-static HINSTANCE attachResourceInstance = 0;
 static int moduleAttached = 0;
 
 // Looked up once: the host's classes live as long as the host.
@@ -122,8 +120,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
 {
     if (reason == DLL_PROCESS_ATTACH && !moduleAttached) {
         // No dialog library needs registering: the dialog finds its template through
-        // moduleInstance. The host program's instance is what was current before us.
-        attachResourceInstance = GetModuleHandleA(0);
+        // moduleInstance.
         moduleInstance = instance;
         moduleAttached = 1;
     } else if (reason == DLL_PROCESS_DETACH && moduleAttached) {
