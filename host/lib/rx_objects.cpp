@@ -45,8 +45,6 @@ public:
     std::map<std::string, AcRxObject*> entries;
 };
 
-struct ModuleApp;
-
 class HostLinker : public AcRxDynamicLinker {
 public:
     AcRxClass* isA() const override { return &linkerClass; }

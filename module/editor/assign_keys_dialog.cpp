@@ -42,8 +42,6 @@ BOOL AssignKeysDialog::OnInitDialog()
     return TRUE;
 }
 
-void AssignKeysDialog::OnCancel() { ModalDialog::OnCancel(); }
-
 bool AssignKeysDialog::OnCommand(int id, int code)
 {
     if (id == IDC_NEXT_KEY && code == BN_CLICKED)

@@ -20,7 +20,6 @@ protected:
     void DoDataExchange(DataExchange& exchange) override;
     BOOL PreTranslateMessage(MSG* msg) override;
     BOOL OnInitDialog() override;
-    void OnCancel() override;
     bool OnCommand(int id, int code) override;
 
 private:

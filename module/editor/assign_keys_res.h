@@ -1,4 +1,6 @@
-// Ids of the Assign keys dialog, shared by its resource script and its code.
+// Ids of the Assign keys dialog, shared by its resource script and its code. The numbers are the
+// dialog's own since its first release (template 131, controls 1027-1032 and 3100): session scripts
+// and tests name the controls by them (`dialog click 1030`), so they never change.
 #define IDD_ASSIGN_KEYS 131
 
 #define IDC_NEXT_KEY 1027
