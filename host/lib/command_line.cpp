@@ -1,8 +1,6 @@
 // The host window, its message loop with the registered filters, and the command line.
 #include "host_internal.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -21,7 +19,6 @@ struct QueuedString {
 HWND mainWindow = 0;
 HWND drawingWindow = 0;  // window mode only: headless, the main window takes the keys itself
 HostWindowHook windowHook = 0;
-HostOutputFn output = 0;
 HostIdleFn idleHandler = 0;
 HHOOK idleHook = 0;
 HHOOK loopHook = 0;    // messages inside modal loops
@@ -33,41 +30,9 @@ bool refuseFilters = false;
 std::string pendingInput;
 std::deque<QueuedString> queuedStrings;
 bool runningQueuedStrings = false;
-bool lineOpen = false;  // the transcript's last text did not end its line
 
 // The command line holds one word; longer input is cut here.
 const size_t kMaxPendingInput = 255;
-
-void writeOutput(const char* text)
-{
-    if (*text)
-        lineOpen = text[strlen(text) - 1] != '\n';
-    if (output) {
-        output(text);
-        return;
-    }
-    fputs(text, stdout);
-    fflush(stdout);
-}
-
-void printVa(const char* format, va_list args)
-{
-    char small[512];
-    va_list copy;
-    va_copy(copy, args);
-    int n = vsnprintf(small, sizeof small, format, copy);
-    va_end(copy);
-    if (n < 0)
-        return;
-    if ((size_t)n < sizeof small) {
-        writeOutput(small);
-        return;
-    }
-    std::string big(n + 1, '\0');
-    vsnprintf(&big[0], big.size(), format, args);
-    big.resize(n);
-    writeOutput(big.c_str());
-}
 
 void printVariables()
 {
@@ -277,34 +242,8 @@ LRESULT CALLBACK drawingWindowProc(HWND window, UINT message, WPARAM wParam, LPA
 
 }  // namespace
 
-void hostSetOutput(HostOutputFn fn) { output = fn; }
 void hostSetWindowHook(HostWindowHook hook) { windowHook = hook; }
 void hostSetIdleHandler(HostIdleFn fn) { idleHandler = fn; }
-
-void hostEndOpenLine()
-{
-    if (lineOpen)
-        writeOutput("\n");
-}
-
-void hostPrintf(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    printVa(format, args);
-    va_end(args);
-}
-
-extern "C" int acutPrintf(const char* format, ...)
-{
-    if (!format)
-        return 0;
-    va_list args;
-    va_start(args, format);
-    printVa(format, args);
-    va_end(args);
-    return RTNORM;
-}
 
 HWND hostCreateMainWindow(bool visible)
 {
