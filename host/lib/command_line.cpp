@@ -1,7 +1,6 @@
 // The host window, its message loop with the registered filters, and the command line.
 #include "host_internal.h"
 
-#include <cstring>
 #include <deque>
 #include <string>
 
@@ -19,13 +18,6 @@ struct QueuedString {
 HWND mainWindow = 0;
 HWND drawingWindow = 0;  // window mode only: headless, the main window takes the keys itself
 HostWindowHook windowHook = 0;
-HostIdleFn idleHandler = 0;
-HHOOK idleHook = 0;
-HHOOK loopHook = 0;    // messages inside modal loops
-HHOOK postedHook = 0;  // posted messages as they are taken from the queue
-UINT wakeMessage = 0;  // the host's own: it wakes a modal loop that never says it went idle
-WPARAM wakesPosted = 0, wakeHandled = 0;  // each wake is numbered, to be handled once
-std::vector<HWND> quietDialogs;           // running dialogs that never say they went idle, newest last
 bool refuseFilters = false;
 std::string pendingInput;
 std::deque<QueuedString> queuedStrings;
@@ -69,117 +61,6 @@ void submitPendingInput()
             return;
         }
     hostPrintf("Unknown command \"%s\".\n", word.c_str());
-}
-
-// A modal loop went idle: queued key events go out one at a time, then the idle handler has its
-// turn. dialog is what the loop names in WM_ENTERIDLE: the dialog, a menu's popup window, or 0.
-void enterIdle(HWND dialog)
-{
-    if (hostSendNextInput())
-        return;
-    if (idleHandler) {
-        hostEnterIdleTurn();
-        bool acted = idleHandler(dialog);
-        hostLeaveIdleTurn();
-        // Input the action queued goes out now; otherwise wake the loop so it comes back idle.
-        if (acted && !hostSendNextInput())
-            PostMessageA(dialog, WM_NULL, 0, 0);
-    }
-}
-
-// Two kinds of modal loop never say they went idle; they only wait for the next message: the loop
-// that moves or sizes a window by keyboard (Move or Size from its system menu), and the loop of a
-// dialog made not to (DS_NOIDLEMSG: a message box, such as a file dialog's "File does not exist").
-// The host keeps one wake message of its own waiting behind whatever such a loop handles, and the
-// wake that finds nothing else waiting is the loop's idle turn: the session goes on inside it, and
-// the keys that end the loop end it as a person's would.
-void wakeQuietLoop(HWND window)
-{
-    MSG waiting;
-    if (!PeekMessageA(&waiting, 0, wakeMessage, wakeMessage, PM_NOREMOVE))
-        PostMessageA(window, wakeMessage, ++wakesPosted, 0);
-}
-
-// The code the move and size loop hands its messages to the filter hooks with (missing from these
-// headers).
-const int kMsgfSize = 4;
-
-bool startsSizeLoop(UINT message, WPARAM wParam)
-{
-    return message == WM_SYSCOMMAND && ((wParam & 0xFFF0) == SC_MOVE || (wParam & 0xFFF0) == SC_SIZE);
-}
-
-bool isQuietDialog(HWND window)
-{
-    char className[8];
-    return window && GetClassNameA(window, className, sizeof className) && strcmp(className, "#32770") == 0 &&
-           (GetWindowLongA(window, GWL_STYLE) & DS_NOIDLEMSG);
-}
-
-// A loop hands the hooks the messages of every window of the thread; which loop it is shows in the
-// code it passes, and for a dialog's loop, in which dialog is the newest one running.
-LRESULT CALLBACK watchLoopMessages(int code, WPARAM wParam, LPARAM lParam)
-{
-    const MSG* msg = (const MSG*)lParam;
-    HWND loopWindow = 0;
-    if (code == kMsgfSize)
-        loopWindow = msg->hwnd ? msg->hwnd : hostDrawingWindow();
-    else if (code == MSGF_DIALOGBOX && !quietDialogs.empty())
-        loopWindow = quietDialogs.back();
-    if (loopWindow) {
-        MSG waiting;
-        if (msg->message != wakeMessage) {
-            wakeQuietLoop(loopWindow);
-        } else if (msg->wParam != wakeHandled && !PeekMessageA(&waiting, 0, 0, 0, PM_NOREMOVE)) {
-            // A dialog's loop hands each message to the hooks twice (itself, then IsDialogMessage).
-            wakeHandled = msg->wParam;
-            enterIdle(loopWindow);
-        }
-    }
-    return CallNextHookEx(loopHook, code, wParam, lParam);
-}
-
-// The menu posts its Move and Size commands; the first wake waits behind them.
-LRESULT CALLBACK watchPostedMessages(int code, WPARAM wParam, LPARAM lParam)
-{
-    const MSG* msg = (const MSG*)lParam;
-    if (code == HC_ACTION && wParam == PM_REMOVE && startsSizeLoop(msg->message, msg->wParam))
-        wakeQuietLoop(msg->hwnd);
-    return CallNextHookEx(postedHook, code, wParam, lParam);
-}
-
-// Every other modal loop of this thread says it went idle with WM_ENTERIDLE to a window of its own
-// choosing: a dialog's loop to the dialog's owner, a menu loop to the window the menu belongs to
-// (the dialog itself for its system menu, the frame for its menu bar, a control for its context
-// menu). Seen here, before that window's procedure, the session goes on in each of them alike.
-LRESULT CALLBACK watchSentMessages(int code, WPARAM wParam, LPARAM lParam)
-{
-    const CWPSTRUCT* sent = (const CWPSTRUCT*)lParam;
-    if (code == HC_ACTION && sent->message == WM_ENTERIDLE)
-        enterIdle((HWND)sent->lParam);
-    // The first wake of a quiet loop waits for it in the queue.
-    if (code == HC_ACTION && startsSizeLoop(sent->message, sent->wParam))
-        wakeQuietLoop(sent->hwnd);
-    if (code == HC_ACTION && sent->message == WM_INITDIALOG && isQuietDialog(sent->hwnd)) {
-        quietDialogs.push_back(sent->hwnd);
-        wakeQuietLoop(sent->hwnd);
-    }
-    if (code == HC_ACTION && sent->message == WM_NCDESTROY)
-        for (size_t i = quietDialogs.size(); i-- > 0;)
-            if (quietDialogs[i] == sent->hwnd)
-                quietDialogs.erase(quietDialogs.begin() + i);
-    return CallNextHookEx(idleHook, code, wParam, lParam);
-}
-
-void watchModalLoops()
-{
-    if (idleHook)
-        return;
-    DWORD thread = GetCurrentThreadId();
-    wakeMessage = RegisterWindowMessageA("VorelHostWakeQuietLoop");
-    idleHook = SetWindowsHookExA(WH_CALLWNDPROC, watchSentMessages, 0, thread);
-    loopHook = SetWindowsHookExA(WH_MSGFILTER, watchLoopMessages, 0, thread);
-    postedHook = SetWindowsHookExA(WH_GETMESSAGE, watchPostedMessages, 0, thread);
 }
 
 // The headless main window: the drawing window and the keyboard target in one, without a menu.
@@ -243,7 +124,6 @@ LRESULT CALLBACK drawingWindowProc(HWND window, UINT message, WPARAM wParam, LPA
 }  // namespace
 
 void hostSetWindowHook(HostWindowHook hook) { windowHook = hook; }
-void hostSetIdleHandler(HostIdleFn fn) { idleHandler = fn; }
 
 HWND hostCreateMainWindow(bool visible)
 {
@@ -262,7 +142,7 @@ HWND hostCreateMainWindow(bool visible)
                                CW_USEDEFAULT, CW_USEDEFAULT, 800, 600, 0, 0, wc.hInstance, 0);
     if (!mainWindow)
         return 0;
-    watchModalLoops();
+    hostWatchModalLoops();
     // Without a display the window still has to be the foreground one: keyboard input goes there.
     ShowWindow(mainWindow, visible ? SW_SHOW : SW_SHOWNOACTIVATE);
     SetForegroundWindow(mainWindow);
@@ -303,7 +183,7 @@ HWND hostCreateFrameWindow(HMENU menu)
         mainWindow = 0;
         return 0;
     }
-    watchModalLoops();
+    hostWatchModalLoops();
     ShowWindow(mainWindow, SW_SHOW);
     UpdateWindow(mainWindow);
     SetForegroundWindow(mainWindow);
@@ -319,11 +199,7 @@ void hostDestroyMainWindow()
     if (mainWindow)
         DestroyWindow(mainWindow);
     mainWindow = drawingWindow = 0;
-    for (HHOOK* hook : {&idleHook, &loopHook, &postedHook}) {
-        if (*hook)
-            UnhookWindowsHookEx(*hook);
-        *hook = 0;
-    }
+    hostStopWatchingModalLoops();
 }
 
 extern "C" HWND adsw_acadMainWnd() { return mainWindow; }

@@ -56,3 +56,7 @@ bool hostIsOpenDocument(const AcApDocument* document);
 // While a modal loop's idle turn runs, queued key events wait for that loop to send them.
 void hostEnterIdleTurn();
 void hostLeaveIdleTurn();
+// The hooks that find the idle turns of the thread's modal loops: set with the first host window,
+// removed with it.
+void hostWatchModalLoops();
+void hostStopWatchingModalLoops();
