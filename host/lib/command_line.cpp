@@ -15,9 +15,6 @@ struct QueuedString {
     std::string text;
 };
 
-HWND mainWindow = 0;
-HWND drawingWindow = 0;  // window mode only: headless, the main window takes the keys itself
-HostWindowHook windowHook = 0;
 bool refuseFilters = false;
 std::string pendingInput;
 std::deque<QueuedString> queuedStrings;
@@ -63,146 +60,7 @@ void submitPendingInput()
     hostPrintf("Unknown command \"%s\".\n", word.c_str());
 }
 
-// The headless main window: the drawing window and the keyboard target in one, without a menu.
-LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_CHAR:
-        hostTypeChar((char)wParam);
-        return 0;
-    case WM_SYSCHAR:  // Alt+key: no menu bar to open, and no beep
-        return 0;
-    case WM_SYSCOMMAND:
-        // Alt and F10 alone would enter the menu loop and wait there for more keys.
-        if ((wParam & 0xFFF0) == SC_KEYMENU)
-            return 0;
-        break;
-    case WM_HELP:  // F1 is the user's to bind
-        return 0;
-    case WM_CLOSE:
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-// Window mode's main window: a frame with a menu bar that Alt and F10 open, as everywhere.
-LRESULT CALLBACK frameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    LRESULT result = 0;
-    if (windowHook && windowHook(window, message, wParam, lParam, &result))
-        return result;
-    switch (message) {
-    case WM_SETFOCUS:  // keys belong to the drawing window whenever the frame is active
-        if (drawingWindow)
-            SetFocus(drawingWindow);
-        return 0;
-    case WM_HELP:  // F1 is the user's to bind
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-// Window mode's drawing window: it has the keyboard focus, and its characters are typed into the
-// command line.
-LRESULT CALLBACK drawingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN)
-        SetFocus(window);
-    LRESULT result = 0;
-    if (windowHook && windowHook(window, message, wParam, lParam, &result))
-        return result;
-    switch (message) {
-    case WM_CHAR:
-        hostTypeChar((char)wParam);
-        return 0;
-    case WM_HELP:
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 }  // namespace
-
-void hostSetWindowHook(HostWindowHook hook) { windowHook = hook; }
-
-HWND hostCreateMainWindow(bool visible)
-{
-    if (mainWindow)
-        return mainWindow;
-    if (!visible)
-        hostUseOwnDesktop(false);
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = mainWindowProc;
-    wc.hInstance = GetModuleHandleA(0);
-    wc.hCursor = LoadCursor(0, IDC_ARROW);
-    wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
-    wc.lpszClassName = "VorelHostWindow";
-    RegisterClassA(&wc);
-    mainWindow = CreateWindowA("VorelHostWindow", "Vorel stand-in host", WS_OVERLAPPEDWINDOW,
-                               CW_USEDEFAULT, CW_USEDEFAULT, 800, 600, 0, 0, wc.hInstance, 0);
-    if (!mainWindow)
-        return 0;
-    hostWatchModalLoops();
-    // Without a display the window still has to be the foreground one: keyboard input goes there.
-    ShowWindow(mainWindow, visible ? SW_SHOW : SW_SHOWNOACTIVATE);
-    SetForegroundWindow(mainWindow);
-    SetActiveWindow(mainWindow);
-    SetFocus(mainWindow);
-    hostPumpMessages();
-    return mainWindow;
-}
-
-HWND hostCreateFrameWindow(HMENU menu)
-{
-    if (mainWindow)
-        return mainWindow;
-    hostUseOwnDesktop(true);
-    HINSTANCE instance = GetModuleHandleA(0);
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = frameWindowProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursor(0, IDC_ARROW);
-    wc.hIcon = LoadIcon(0, IDI_APPLICATION);
-    wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
-    wc.lpszClassName = "VorelHostFrame";
-    RegisterClassA(&wc);
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = drawingWindowProc;
-    wc.hIcon = 0;
-    wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
-    wc.lpszClassName = "VorelDrawingWindow";
-    RegisterClassA(&wc);
-    mainWindow = CreateWindowA("VorelHostFrame", "Vorel stand-in host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                               CW_USEDEFAULT, CW_USEDEFAULT, 900, 660, 0, menu, instance, 0);
-    if (!mainWindow)
-        return 0;
-    drawingWindow = CreateWindowExA(WS_EX_CLIENTEDGE, "VorelDrawingWindow", "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
-                                    mainWindow, 0, instance, 0);
-    if (!drawingWindow) {
-        DestroyWindow(mainWindow);
-        mainWindow = 0;
-        return 0;
-    }
-    hostWatchModalLoops();
-    ShowWindow(mainWindow, SW_SHOW);
-    UpdateWindow(mainWindow);
-    SetForegroundWindow(mainWindow);
-    SetFocus(drawingWindow);
-    hostPumpMessages();
-    return mainWindow;
-}
-
-HWND hostDrawingWindow() { return drawingWindow ? drawingWindow : mainWindow; }
-
-void hostDestroyMainWindow()
-{
-    if (mainWindow)
-        DestroyWindow(mainWindow);
-    mainWindow = drawingWindow = 0;
-    hostStopWatchingModalLoops();
-}
-
-extern "C" HWND adsw_acadMainWnd() { return mainWindow; }
 
 void hostProcessMessage(MSG* msg)
 {
@@ -215,7 +73,7 @@ void hostProcessMessage(MSG* msg)
     // default window procedure judges that from the key messages it sees, and never sees a key
     // that a filter took. It is told instead, as the mode that the Alt press armed is cancelled.
     if ((before == WM_KEYDOWN || before == WM_SYSKEYDOWN) && msg->message != before && GetKeyState(VK_MENU) < 0)
-        DefWindowProcA(msg->hwnd ? msg->hwnd : mainWindow, WM_CANCELMODE, 0, 0);
+        DefWindowProcA(msg->hwnd ? msg->hwnd : adsw_acadMainWnd(), WM_CANCELMODE, 0, 0);
     TranslateMessage(msg);
     DispatchMessageA(msg);
     hostRunQueuedStrings();
