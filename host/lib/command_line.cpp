@@ -1,11 +1,10 @@
-// The host window, its message loop with the registered filters, and the command line.
+// The command line: pending input, typing, submitting a word, queued command text, own commands.
 #include "host_internal.h"
 
 #include <deque>
 #include <string>
 
 std::vector<HostCommand> hostCommands;
-std::vector<AcedFilterWinMsgFn> hostFilters;
 std::vector<HostRunningCommand> hostRunningCommands;
 
 namespace {
@@ -15,7 +14,6 @@ struct QueuedString {
     std::string text;
 };
 
-bool refuseFilters = false;
 std::string pendingInput;
 std::deque<QueuedString> queuedStrings;
 bool runningQueuedStrings = false;
@@ -62,67 +60,6 @@ void submitPendingInput()
 
 }  // namespace
 
-void hostProcessMessage(MSG* msg)
-{
-    // Each filter sees the record as the one before left it; a filter may remove itself.
-    std::vector<AcedFilterWinMsgFn> filters = hostFilters;
-    UINT before = msg->message;
-    for (AcedFilterWinMsgFn f : filters)
-        f(msg);
-    // Alt going up opens the menu bar only when no other key went down while it was held; the
-    // default window procedure judges that from the key messages it sees, and never sees a key
-    // that a filter took. It is told instead, as the mode that the Alt press armed is cancelled.
-    if ((before == WM_KEYDOWN || before == WM_SYSKEYDOWN) && msg->message != before && GetKeyState(VK_MENU) < 0)
-        DefWindowProcA(msg->hwnd ? msg->hwnd : adsw_acadMainWnd(), WM_CANCELMODE, 0, 0);
-    TranslateMessage(msg);
-    DispatchMessageA(msg);
-    hostRunQueuedStrings();
-}
-
-int hostPumpMessages()
-{
-    int processed = 0;
-    MSG msg;
-    while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
-        // WM_QUIT ends the loop that asked for it (window mode's, once a script is done), not this pump.
-        if (msg.message == WM_QUIT) {
-            PostQuitMessage((int)msg.wParam);
-            break;
-        }
-        hostProcessMessage(&msg);
-        ++processed;
-    }
-    hostRunQueuedStrings();
-    return processed;
-}
-
-extern "C" int acedRegisterFilterWinMsg(AcedFilterWinMsgFn filter)
-{
-    if (!filter || refuseFilters)
-        return 0;
-    for (AcedFilterWinMsgFn f : hostFilters)
-        if (f == filter)
-            return 0;
-    hostFilters.push_back(filter);
-    return 1;
-}
-
-extern "C" int acedRemoveFilterWinMsg(AcedFilterWinMsgFn filter)
-{
-    for (size_t i = 0; i < hostFilters.size(); ++i)
-        if (hostFilters[i] == filter) {
-            hostFilters.erase(hostFilters.begin() + i);
-            return 1;
-        }
-    return 0;
-}
-
-void hostRefuseFilters(bool refuse) { refuseFilters = refuse; }
-int hostFilterCount() { return (int)hostFilters.size(); }
-AcedFilterWinMsgFn hostFilterAt(int index)
-{
-    return index >= 0 && index < (int)hostFilters.size() ? hostFilters[index] : 0;
-}
 int hostCommandCount() { return (int)hostCommands.size(); }
 
 bool hostCommandExists(const char* name) { return hostCommandGroup(name) != 0; }
