@@ -21,14 +21,6 @@ bool runningQueuedStrings = false;
 // The command line holds one word; longer input is cut here.
 const size_t kMaxPendingInput = 255;
 
-void printVariables()
-{
-    int snap = 0, ortho = 0;
-    hostGetVar("snapmode", &snap);
-    hostGetVar("orthomode", &ortho);
-    hostPrintf("snapmode = %d, orthomode = %d\n", snap, ortho);
-}
-
 void toggleVariable(const char* name)
 {
     int value = 0;
@@ -38,6 +30,67 @@ void toggleVariable(const char* name)
     hostPrintf("%s = %d\n", name, value ? 0 : 1);
 }
 
+// A request that shows what the snap and ortho modes are while it is open.
+void showVariablesDuring(HostRequest request)
+{
+    hostBeginRequest(request);
+    int snap = 0, ortho = 0;
+    hostGetVar("snapmode", &snap);
+    hostGetVar("orthomode", &ortho);
+    hostPrintf("snapmode = %d, orthomode = %d\n", snap, ortho);
+    hostEndRequest(request);
+}
+
+void snapCommand() { toggleVariable("snapmode"); }
+void orthoCommand() { toggleVariable("orthomode"); }
+void selectCommand() { showVariablesDuring(kReqSSGet); }
+void pickCommand() { showVariablesDuring(kReqEntsel); }
+
+struct OwnCommand {
+    const char* name;
+    void (*run)();
+};
+
+// The host's own commands, each working on the active drawing.
+const OwnCommand kOwnCommands[] = {
+    {"SNAP", snapCommand},
+    {"ORTHO", orthoCommand},
+    {"SELECT", selectCommand},
+    {"PICK", pickCommand},
+};
+
+// Runs the host's own command of that name; false when there is none.
+bool runOwnCommand(const char* word)
+{
+    for (const OwnCommand& command : kOwnCommands) {
+        if (!sameText(word, command.name))
+            continue;
+        if (hostActiveDrawingName())
+            command.run();
+        else
+            hostPrintf("No drawing is open.\n");
+        return true;
+    }
+    return false;
+}
+
+// A module's command by its local or global name, or 0.
+const HostCommand* findCommand(const char* name)
+{
+    for (const HostCommand& c : hostCommands)
+        if (sameText(c.localName.c_str(), name) || sameText(c.globalName.c_str(), name))
+            return &c;
+    return 0;
+}
+
+void runModuleCommand(const HostCommand& command)
+{
+    AcRxFunctionPtr handler = command.handler;  // the handler may change the command list
+    hostRunningCommands.push_back({command.localName, handler, hostActiveDocument});
+    handler();
+    hostRunningCommands.pop_back();
+}
+
 void submitPendingInput()
 {
     if (pendingInput.empty())
@@ -45,31 +98,24 @@ void submitPendingInput()
     std::string word;
     word.swap(pendingInput);
     hostPrintf("Command: %s\n", word.c_str());
-    if (runHostCommand(word.c_str()))
+    if (runOwnCommand(word.c_str()))
         return;
-    for (const HostCommand& c : hostCommands)
-        if (sameText(c.localName.c_str(), word.c_str()) || sameText(c.globalName.c_str(), word.c_str())) {
-            AcRxFunctionPtr handler = c.handler;  // the handler may change the command list
-            hostRunningCommands.push_back({c.localName, handler, hostActiveDocument});
-            handler();
-            hostRunningCommands.pop_back();
-            return;
-        }
-    hostPrintf("Unknown command \"%s\".\n", word.c_str());
+    if (const HostCommand* command = findCommand(word.c_str()))
+        runModuleCommand(*command);
+    else
+        hostPrintf("Unknown command \"%s\".\n", word.c_str());
 }
 
 }  // namespace
 
 int hostCommandCount() { return (int)hostCommands.size(); }
 
-bool hostCommandExists(const char* name) { return hostCommandGroup(name) != 0; }
+bool hostCommandExists(const char* name) { return findCommand(name) != 0; }
 
 const char* hostCommandGroup(const char* name)
 {
-    for (const HostCommand& c : hostCommands)
-        if (sameText(c.localName.c_str(), name) || sameText(c.globalName.c_str(), name))
-            return c.group.c_str();
-    return 0;
+    const HostCommand* command = findCommand(name);
+    return command ? command->group.c_str() : 0;
 }
 
 void hostTypeChar(char c)
@@ -115,27 +161,4 @@ void hostForgetDocument(HostDocument* document)
     for (size_t i = queuedStrings.size(); i-- > 0;)
         if (queuedStrings[i].document == document)
             queuedStrings.erase(queuedStrings.begin() + i);
-}
-
-bool runHostCommand(const char* word)
-{
-    HostRequest request;
-    bool ours = sameText(word, "SNAP") || sameText(word, "ORTHO") || sameText(word, "SELECT") || sameText(word, "PICK");
-    if (ours && !hostActiveDrawingName()) {
-        hostPrintf("No drawing is open.\n");
-        return true;
-    }
-    if (sameText(word, "SNAP")) {
-        toggleVariable("snapmode");
-    } else if (sameText(word, "ORTHO")) {
-        toggleVariable("orthomode");
-    } else if (sameText(word, "SELECT") || sameText(word, "PICK")) {
-        request = sameText(word, "SELECT") ? kReqSSGet : kReqEntsel;
-        hostBeginRequest(request);
-        printVariables();
-        hostEndRequest(request);
-    } else {
-        return false;
-    }
-    return true;
 }
