@@ -1,14 +1,10 @@
-// The host window, its message loop with the registered filters, and the command line.
+// The command line: pending input, typing, submitting a word, queued command text, own commands.
 #include "host_internal.h"
 
-#include <cstdarg>
-#include <cstdio>
-#include <cstring>
 #include <deque>
 #include <string>
 
 std::vector<HostCommand> hostCommands;
-std::vector<AcedFilterWinMsgFn> hostFilters;
 std::vector<HostRunningCommand> hostRunningCommands;
 
 namespace {
@@ -18,64 +14,12 @@ struct QueuedString {
     std::string text;
 };
 
-HWND mainWindow = 0;
-HWND drawingWindow = 0;  // window mode only: headless, the main window takes the keys itself
-HostWindowHook windowHook = 0;
-HostOutputFn output = 0;
-HostIdleFn idleHandler = 0;
-HHOOK idleHook = 0;
-HHOOK loopHook = 0;    // messages inside modal loops
-HHOOK postedHook = 0;  // posted messages as they are taken from the queue
-UINT wakeMessage = 0;  // the host's own: it wakes a modal loop that never says it went idle
-WPARAM wakesPosted = 0, wakeHandled = 0;  // each wake is numbered, to be handled once
-std::vector<HWND> quietDialogs;           // running dialogs that never say they went idle, newest last
-bool refuseFilters = false;
 std::string pendingInput;
 std::deque<QueuedString> queuedStrings;
 bool runningQueuedStrings = false;
-bool lineOpen = false;  // the transcript's last text did not end its line
 
 // The command line holds one word; longer input is cut here.
 const size_t kMaxPendingInput = 255;
-
-void writeOutput(const char* text)
-{
-    if (*text)
-        lineOpen = text[strlen(text) - 1] != '\n';
-    if (output) {
-        output(text);
-        return;
-    }
-    fputs(text, stdout);
-    fflush(stdout);
-}
-
-void printVa(const char* format, va_list args)
-{
-    char small[512];
-    va_list copy;
-    va_copy(copy, args);
-    int n = vsnprintf(small, sizeof small, format, copy);
-    va_end(copy);
-    if (n < 0)
-        return;
-    if ((size_t)n < sizeof small) {
-        writeOutput(small);
-        return;
-    }
-    std::string big(n + 1, '\0');
-    vsnprintf(&big[0], big.size(), format, args);
-    big.resize(n);
-    writeOutput(big.c_str());
-}
-
-void printVariables()
-{
-    int snap = 0, ortho = 0;
-    hostGetVar("snapmode", &snap);
-    hostGetVar("orthomode", &ortho);
-    hostPrintf("snapmode = %d, orthomode = %d\n", snap, ortho);
-}
 
 void toggleVariable(const char* name)
 {
@@ -86,6 +30,67 @@ void toggleVariable(const char* name)
     hostPrintf("%s = %d\n", name, value ? 0 : 1);
 }
 
+// A request that shows what the snap and ortho modes are while it is open.
+void showVariablesDuring(HostRequest request)
+{
+    hostBeginRequest(request);
+    int snap = 0, ortho = 0;
+    hostGetVar("snapmode", &snap);
+    hostGetVar("orthomode", &ortho);
+    hostPrintf("snapmode = %d, orthomode = %d\n", snap, ortho);
+    hostEndRequest(request);
+}
+
+void snapCommand() { toggleVariable("snapmode"); }
+void orthoCommand() { toggleVariable("orthomode"); }
+void selectCommand() { showVariablesDuring(kReqSSGet); }
+void pickCommand() { showVariablesDuring(kReqEntsel); }
+
+struct OwnCommand {
+    const char* name;
+    void (*run)();
+};
+
+// The host's own commands, each working on the active drawing.
+const OwnCommand kOwnCommands[] = {
+    {"SNAP", snapCommand},
+    {"ORTHO", orthoCommand},
+    {"SELECT", selectCommand},
+    {"PICK", pickCommand},
+};
+
+// Runs the host's own command of that name; false when there is none.
+bool runOwnCommand(const char* word)
+{
+    for (const OwnCommand& command : kOwnCommands) {
+        if (!sameText(word, command.name))
+            continue;
+        if (hostActiveDrawingName())
+            command.run();
+        else
+            hostPrintf("No drawing is open.\n");
+        return true;
+    }
+    return false;
+}
+
+// A module's command by its local or global name, or 0.
+const HostCommand* findCommand(const char* name)
+{
+    for (const HostCommand& c : hostCommands)
+        if (sameText(c.localName.c_str(), name) || sameText(c.globalName.c_str(), name))
+            return &c;
+    return 0;
+}
+
+void runModuleCommand(const HostCommand& command)
+{
+    AcRxFunctionPtr handler = command.handler;  // the handler may change the command list
+    hostRunningCommands.push_back({command.localName, handler, hostActiveDocument});
+    handler();
+    hostRunningCommands.pop_back();
+}
+
 void submitPendingInput()
 {
     if (pendingInput.empty())
@@ -93,373 +98,24 @@ void submitPendingInput()
     std::string word;
     word.swap(pendingInput);
     hostPrintf("Command: %s\n", word.c_str());
-    if (runHostCommand(word.c_str()))
+    if (runOwnCommand(word.c_str()))
         return;
-    for (const HostCommand& c : hostCommands)
-        if (sameText(c.localName.c_str(), word.c_str()) || sameText(c.globalName.c_str(), word.c_str())) {
-            AcRxFunctionPtr handler = c.handler;  // the handler may change the command list
-            hostRunningCommands.push_back({c.localName, handler, hostActiveDocument});
-            handler();
-            hostRunningCommands.pop_back();
-            return;
-        }
-    hostPrintf("Unknown command \"%s\".\n", word.c_str());
-}
-
-// A modal loop went idle: queued key events go out one at a time, then the idle handler has its
-// turn. dialog is what the loop names in WM_ENTERIDLE: the dialog, a menu's popup window, or 0.
-void enterIdle(HWND dialog)
-{
-    if (hostSendNextInput())
-        return;
-    if (idleHandler) {
-        hostEnterIdleTurn();
-        bool acted = idleHandler(dialog);
-        hostLeaveIdleTurn();
-        // Input the action queued goes out now; otherwise wake the loop so it comes back idle.
-        if (acted && !hostSendNextInput())
-            PostMessageA(dialog, WM_NULL, 0, 0);
-    }
-}
-
-// Two kinds of modal loop never say they went idle; they only wait for the next message: the loop
-// that moves or sizes a window by keyboard (Move or Size from its system menu), and the loop of a
-// dialog made not to (DS_NOIDLEMSG: a message box, such as a file dialog's "File does not exist").
-// The host keeps one wake message of its own waiting behind whatever such a loop handles, and the
-// wake that finds nothing else waiting is the loop's idle turn: the session goes on inside it, and
-// the keys that end the loop end it as a person's would.
-void wakeQuietLoop(HWND window)
-{
-    MSG waiting;
-    if (!PeekMessageA(&waiting, 0, wakeMessage, wakeMessage, PM_NOREMOVE))
-        PostMessageA(window, wakeMessage, ++wakesPosted, 0);
-}
-
-// The code the move and size loop hands its messages to the filter hooks with (missing from these
-// headers).
-const int kMsgfSize = 4;
-
-bool startsSizeLoop(UINT message, WPARAM wParam)
-{
-    return message == WM_SYSCOMMAND && ((wParam & 0xFFF0) == SC_MOVE || (wParam & 0xFFF0) == SC_SIZE);
-}
-
-bool isQuietDialog(HWND window)
-{
-    char className[8];
-    return window && GetClassNameA(window, className, sizeof className) && strcmp(className, "#32770") == 0 &&
-           (GetWindowLongA(window, GWL_STYLE) & DS_NOIDLEMSG);
-}
-
-// A loop hands the hooks the messages of every window of the thread; which loop it is shows in the
-// code it passes, and for a dialog's loop, in which dialog is the newest one running.
-LRESULT CALLBACK watchLoopMessages(int code, WPARAM wParam, LPARAM lParam)
-{
-    const MSG* msg = (const MSG*)lParam;
-    HWND loopWindow = 0;
-    if (code == kMsgfSize)
-        loopWindow = msg->hwnd ? msg->hwnd : hostDrawingWindow();
-    else if (code == MSGF_DIALOGBOX && !quietDialogs.empty())
-        loopWindow = quietDialogs.back();
-    if (loopWindow) {
-        MSG waiting;
-        if (msg->message != wakeMessage) {
-            wakeQuietLoop(loopWindow);
-        } else if (msg->wParam != wakeHandled && !PeekMessageA(&waiting, 0, 0, 0, PM_NOREMOVE)) {
-            // A dialog's loop hands each message to the hooks twice (itself, then IsDialogMessage).
-            wakeHandled = msg->wParam;
-            enterIdle(loopWindow);
-        }
-    }
-    return CallNextHookEx(loopHook, code, wParam, lParam);
-}
-
-// The menu posts its Move and Size commands; the first wake waits behind them.
-LRESULT CALLBACK watchPostedMessages(int code, WPARAM wParam, LPARAM lParam)
-{
-    const MSG* msg = (const MSG*)lParam;
-    if (code == HC_ACTION && wParam == PM_REMOVE && startsSizeLoop(msg->message, msg->wParam))
-        wakeQuietLoop(msg->hwnd);
-    return CallNextHookEx(postedHook, code, wParam, lParam);
-}
-
-// Every other modal loop of this thread says it went idle with WM_ENTERIDLE to a window of its own
-// choosing: a dialog's loop to the dialog's owner, a menu loop to the window the menu belongs to
-// (the dialog itself for its system menu, the frame for its menu bar, a control for its context
-// menu). Seen here, before that window's procedure, the session goes on in each of them alike.
-LRESULT CALLBACK watchSentMessages(int code, WPARAM wParam, LPARAM lParam)
-{
-    const CWPSTRUCT* sent = (const CWPSTRUCT*)lParam;
-    if (code == HC_ACTION && sent->message == WM_ENTERIDLE)
-        enterIdle((HWND)sent->lParam);
-    // The first wake of a quiet loop waits for it in the queue.
-    if (code == HC_ACTION && startsSizeLoop(sent->message, sent->wParam))
-        wakeQuietLoop(sent->hwnd);
-    if (code == HC_ACTION && sent->message == WM_INITDIALOG && isQuietDialog(sent->hwnd)) {
-        quietDialogs.push_back(sent->hwnd);
-        wakeQuietLoop(sent->hwnd);
-    }
-    if (code == HC_ACTION && sent->message == WM_NCDESTROY)
-        for (size_t i = quietDialogs.size(); i-- > 0;)
-            if (quietDialogs[i] == sent->hwnd)
-                quietDialogs.erase(quietDialogs.begin() + i);
-    return CallNextHookEx(idleHook, code, wParam, lParam);
-}
-
-void watchModalLoops()
-{
-    if (idleHook)
-        return;
-    DWORD thread = GetCurrentThreadId();
-    wakeMessage = RegisterWindowMessageA("VorelHostWakeQuietLoop");
-    idleHook = SetWindowsHookExA(WH_CALLWNDPROC, watchSentMessages, 0, thread);
-    loopHook = SetWindowsHookExA(WH_MSGFILTER, watchLoopMessages, 0, thread);
-    postedHook = SetWindowsHookExA(WH_GETMESSAGE, watchPostedMessages, 0, thread);
-}
-
-// The headless main window: the drawing window and the keyboard target in one, without a menu.
-LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_CHAR:
-        hostTypeChar((char)wParam);
-        return 0;
-    case WM_SYSCHAR:  // Alt+key: no menu bar to open, and no beep
-        return 0;
-    case WM_SYSCOMMAND:
-        // Alt and F10 alone would enter the menu loop and wait there for more keys.
-        if ((wParam & 0xFFF0) == SC_KEYMENU)
-            return 0;
-        break;
-    case WM_HELP:  // F1 is the user's to bind
-        return 0;
-    case WM_CLOSE:
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-// Window mode's main window: a frame with a menu bar that Alt and F10 open, as everywhere.
-LRESULT CALLBACK frameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    LRESULT result = 0;
-    if (windowHook && windowHook(window, message, wParam, lParam, &result))
-        return result;
-    switch (message) {
-    case WM_SETFOCUS:  // keys belong to the drawing window whenever the frame is active
-        if (drawingWindow)
-            SetFocus(drawingWindow);
-        return 0;
-    case WM_HELP:  // F1 is the user's to bind
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-// Window mode's drawing window: it has the keyboard focus, and its characters are typed into the
-// command line.
-LRESULT CALLBACK drawingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN)
-        SetFocus(window);
-    LRESULT result = 0;
-    if (windowHook && windowHook(window, message, wParam, lParam, &result))
-        return result;
-    switch (message) {
-    case WM_CHAR:
-        hostTypeChar((char)wParam);
-        return 0;
-    case WM_HELP:
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
+    if (const HostCommand* command = findCommand(word.c_str()))
+        runModuleCommand(*command);
+    else
+        hostPrintf("Unknown command \"%s\".\n", word.c_str());
 }
 
 }  // namespace
 
-void hostSetOutput(HostOutputFn fn) { output = fn; }
-void hostSetWindowHook(HostWindowHook hook) { windowHook = hook; }
-void hostSetIdleHandler(HostIdleFn fn) { idleHandler = fn; }
-
-void hostEndOpenLine()
-{
-    if (lineOpen)
-        writeOutput("\n");
-}
-
-void hostPrintf(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    printVa(format, args);
-    va_end(args);
-}
-
-extern "C" int acutPrintf(const char* format, ...)
-{
-    if (!format)
-        return 0;
-    va_list args;
-    va_start(args, format);
-    printVa(format, args);
-    va_end(args);
-    return RTNORM;
-}
-
-HWND hostCreateMainWindow(bool visible)
-{
-    if (mainWindow)
-        return mainWindow;
-    if (!visible)
-        hostUseOwnDesktop(false);
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = mainWindowProc;
-    wc.hInstance = GetModuleHandleA(0);
-    wc.hCursor = LoadCursor(0, IDC_ARROW);
-    wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
-    wc.lpszClassName = "VorelHostWindow";
-    RegisterClassA(&wc);
-    mainWindow = CreateWindowA("VorelHostWindow", "Vorel stand-in host", WS_OVERLAPPEDWINDOW,
-                               CW_USEDEFAULT, CW_USEDEFAULT, 800, 600, 0, 0, wc.hInstance, 0);
-    if (!mainWindow)
-        return 0;
-    watchModalLoops();
-    // Without a display the window still has to be the foreground one: keyboard input goes there.
-    ShowWindow(mainWindow, visible ? SW_SHOW : SW_SHOWNOACTIVATE);
-    SetForegroundWindow(mainWindow);
-    SetActiveWindow(mainWindow);
-    SetFocus(mainWindow);
-    hostPumpMessages();
-    return mainWindow;
-}
-
-HWND hostCreateFrameWindow(HMENU menu)
-{
-    if (mainWindow)
-        return mainWindow;
-    hostUseOwnDesktop(true);
-    HINSTANCE instance = GetModuleHandleA(0);
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = frameWindowProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursor(0, IDC_ARROW);
-    wc.hIcon = LoadIcon(0, IDI_APPLICATION);
-    wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
-    wc.lpszClassName = "VorelHostFrame";
-    RegisterClassA(&wc);
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = drawingWindowProc;
-    wc.hIcon = 0;
-    wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
-    wc.lpszClassName = "VorelDrawingWindow";
-    RegisterClassA(&wc);
-    mainWindow = CreateWindowA("VorelHostFrame", "Vorel stand-in host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                               CW_USEDEFAULT, CW_USEDEFAULT, 900, 660, 0, menu, instance, 0);
-    if (!mainWindow)
-        return 0;
-    drawingWindow = CreateWindowExA(WS_EX_CLIENTEDGE, "VorelDrawingWindow", "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
-                                    mainWindow, 0, instance, 0);
-    if (!drawingWindow) {
-        DestroyWindow(mainWindow);
-        mainWindow = 0;
-        return 0;
-    }
-    watchModalLoops();
-    ShowWindow(mainWindow, SW_SHOW);
-    UpdateWindow(mainWindow);
-    SetForegroundWindow(mainWindow);
-    SetFocus(drawingWindow);
-    hostPumpMessages();
-    return mainWindow;
-}
-
-HWND hostDrawingWindow() { return drawingWindow ? drawingWindow : mainWindow; }
-
-void hostDestroyMainWindow()
-{
-    if (mainWindow)
-        DestroyWindow(mainWindow);
-    mainWindow = drawingWindow = 0;
-    for (HHOOK* hook : {&idleHook, &loopHook, &postedHook}) {
-        if (*hook)
-            UnhookWindowsHookEx(*hook);
-        *hook = 0;
-    }
-}
-
-extern "C" HWND adsw_acadMainWnd() { return mainWindow; }
-
-void hostProcessMessage(MSG* msg)
-{
-    // Each filter sees the record as the one before left it; a filter may remove itself.
-    std::vector<AcedFilterWinMsgFn> filters = hostFilters;
-    UINT before = msg->message;
-    for (AcedFilterWinMsgFn f : filters)
-        f(msg);
-    // Alt going up opens the menu bar only when no other key went down while it was held; the
-    // default window procedure judges that from the key messages it sees, and never sees a key
-    // that a filter took. It is told instead, as the mode that the Alt press armed is cancelled.
-    if ((before == WM_KEYDOWN || before == WM_SYSKEYDOWN) && msg->message != before && GetKeyState(VK_MENU) < 0)
-        DefWindowProcA(msg->hwnd ? msg->hwnd : mainWindow, WM_CANCELMODE, 0, 0);
-    TranslateMessage(msg);
-    DispatchMessageA(msg);
-    hostRunQueuedStrings();
-}
-
-int hostPumpMessages()
-{
-    int processed = 0;
-    MSG msg;
-    while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
-        // WM_QUIT ends the loop that asked for it (window mode's, once a script is done), not this pump.
-        if (msg.message == WM_QUIT) {
-            PostQuitMessage((int)msg.wParam);
-            break;
-        }
-        hostProcessMessage(&msg);
-        ++processed;
-    }
-    hostRunQueuedStrings();
-    return processed;
-}
-
-extern "C" int acedRegisterFilterWinMsg(AcedFilterWinMsgFn filter)
-{
-    if (!filter || refuseFilters)
-        return 0;
-    for (AcedFilterWinMsgFn f : hostFilters)
-        if (f == filter)
-            return 0;
-    hostFilters.push_back(filter);
-    return 1;
-}
-
-extern "C" int acedRemoveFilterWinMsg(AcedFilterWinMsgFn filter)
-{
-    for (size_t i = 0; i < hostFilters.size(); ++i)
-        if (hostFilters[i] == filter) {
-            hostFilters.erase(hostFilters.begin() + i);
-            return 1;
-        }
-    return 0;
-}
-
-void hostRefuseFilters(bool refuse) { refuseFilters = refuse; }
-int hostFilterCount() { return (int)hostFilters.size(); }
-AcedFilterWinMsgFn hostFilterAt(int index)
-{
-    return index >= 0 && index < (int)hostFilters.size() ? hostFilters[index] : 0;
-}
 int hostCommandCount() { return (int)hostCommands.size(); }
 
-bool hostCommandExists(const char* name) { return hostCommandGroup(name) != 0; }
+bool hostCommandExists(const char* name) { return findCommand(name) != 0; }
 
 const char* hostCommandGroup(const char* name)
 {
-    for (const HostCommand& c : hostCommands)
-        if (sameText(c.localName.c_str(), name) || sameText(c.globalName.c_str(), name))
-            return c.group.c_str();
-    return 0;
+    const HostCommand* command = findCommand(name);
+    return command ? command->group.c_str() : 0;
 }
 
 void hostTypeChar(char c)
@@ -505,27 +161,4 @@ void hostForgetDocument(HostDocument* document)
     for (size_t i = queuedStrings.size(); i-- > 0;)
         if (queuedStrings[i].document == document)
             queuedStrings.erase(queuedStrings.begin() + i);
-}
-
-bool runHostCommand(const char* word)
-{
-    HostRequest request;
-    bool ours = sameText(word, "SNAP") || sameText(word, "ORTHO") || sameText(word, "SELECT") || sameText(word, "PICK");
-    if (ours && !hostActiveDrawingName()) {
-        hostPrintf("No drawing is open.\n");
-        return true;
-    }
-    if (sameText(word, "SNAP")) {
-        toggleVariable("snapmode");
-    } else if (sameText(word, "ORTHO")) {
-        toggleVariable("orthomode");
-    } else if (sameText(word, "SELECT") || sameText(word, "PICK")) {
-        request = sameText(word, "SELECT") ? kReqSSGet : kReqEntsel;
-        hostBeginRequest(request);
-        printVariables();
-        hostEndRequest(request);
-    } else {
-        return false;
-    }
-    return true;
 }

@@ -21,6 +21,9 @@ CADHOST_API void hostEndOpenLine();
 // desktop's display driver is fixed by the first request). The desktop's window is ready when it
 // returns, however long that takes on a loaded machine.
 CADHOST_API void hostUseOwnDesktop(bool visible);
+// Under Wine: closes the calling thread's desktop when it is the host's own, and waits for its
+// explorer to end, which holds the display open until then.
+CADHOST_API void hostCloseOwnDesktop();
 // Creates the host main window, which is also the drawing window that takes keys and commands.
 CADHOST_API HWND hostCreateMainWindow(bool visible);
 CADHOST_API void hostDestroyMainWindow();

@@ -44,8 +44,6 @@ extern std::vector<HostRunningCommand> hostRunningCommands;  // innermost last
 
 AcRxClass* hostClassNamed(const char* name);
 bool sameText(const char* a, const char* b);  // case-insensitive
-// Runs the host's own command of that name; false when there is none.
-bool runHostCommand(const char* word);
 // Sends a message to every loaded module, once per open drawing for the drawing messages.
 void hostBroadcastDrawingMessage(AcRx::AppMsgCode message, HostDocument* document);
 // Types the text that sendStringToExecute queued, until the queue is empty.
@@ -56,3 +54,7 @@ bool hostIsOpenDocument(const AcApDocument* document);
 // While a modal loop's idle turn runs, queued key events wait for that loop to send them.
 void hostEnterIdleTurn();
 void hostLeaveIdleTurn();
+// The hooks that find the idle turns of the thread's modal loops: set with the first host window,
+// removed with it.
+void hostWatchModalLoops();
+void hostStopWatchingModalLoops();

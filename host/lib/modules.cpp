@@ -102,6 +102,50 @@ void removeLeftovers(ModuleApp* app)
             }
 }
 
+// The module file loaded as a DLL; 0, with the reason in error, when it is not one.
+HMODULE loadModuleFile(const char* path, const std::string& full, char* error, int errorSize)
+{
+    DWORD attributes = GetFileAttributesA(full.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        setError(error, errorSize, "%s: no such file", path);
+        return 0;
+    }
+    UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    HMODULE handle = LoadLibraryA(full.c_str());
+    SetErrorMode(oldMode);
+    if (!handle) {
+        setError(error, errorSize, "%s: not a Windows DLL that can be loaded (error %d)", path,
+                 (int)GetLastError());
+        return 0;
+    }
+    if (!isDll(handle)) {
+        FreeLibrary(handle);
+        setError(error, errorSize, "%s: not a DLL", path);
+        return 0;
+    }
+    return handle;
+}
+
+// The module's entry point when it exports both entries and takes this host's API version; else 0,
+// with the reason in error.
+EntryPointFn findEntryPoint(const char* path, HMODULE handle, char* error, int errorSize)
+{
+    EntryPointFn entryPoint = (EntryPointFn)(void*)GetProcAddress(handle, "acrxEntryPoint");
+    ApiVersionFn apiVersion = (ApiVersionFn)(void*)GetProcAddress(handle, "acrxGetApiVersion");
+    if (!entryPoint || !apiVersion) {
+        setError(error, errorSize, entryPoint ? "%s: does not export acrxGetApiVersion"
+                                              : "%s: does not export acrxEntryPoint", path);
+        return 0;
+    }
+    int version = apiVersion();
+    if (version != CADHOST_API_VERSION) {
+        setError(error, errorSize, "%s: reports API version %d; this host takes version %d", path, version,
+                 CADHOST_API_VERSION);
+        return 0;
+    }
+    return entryPoint;
+}
+
 void sendToModule(ModuleApp* app, AcRx::AppMsgCode message) { app->entryPoint(message, app); }
 
 // A drawing message for each open drawing, with that drawing current while the module handles it.
@@ -179,37 +223,12 @@ bool hostLoadModule(const char* path, char* error, int errorSize)
         return false;
     }
     std::string full = resolvePath(path);
-    DWORD attributes = GetFileAttributesA(full.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        setError(error, errorSize, "%s: no such file", path);
+    HMODULE handle = loadModuleFile(path, full, error, errorSize);
+    if (!handle)
         return false;
-    }
-    UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    HMODULE handle = LoadLibraryA(full.c_str());
-    SetErrorMode(oldMode);
-    if (!handle) {
-        setError(error, errorSize, "%s: not a Windows DLL that can be loaded (error %d)", path,
-                 (int)GetLastError());
-        return false;
-    }
-    if (!isDll(handle)) {
+    EntryPointFn entryPoint = findEntryPoint(path, handle, error, errorSize);
+    if (!entryPoint) {
         FreeLibrary(handle);
-        setError(error, errorSize, "%s: not a DLL", path);
-        return false;
-    }
-    EntryPointFn entryPoint = (EntryPointFn)(void*)GetProcAddress(handle, "acrxEntryPoint");
-    ApiVersionFn apiVersion = (ApiVersionFn)(void*)GetProcAddress(handle, "acrxGetApiVersion");
-    if (!entryPoint || !apiVersion) {
-        FreeLibrary(handle);
-        setError(error, errorSize, entryPoint ? "%s: does not export acrxGetApiVersion"
-                                              : "%s: does not export acrxEntryPoint", path);
-        return false;
-    }
-    int version = apiVersion();
-    if (version != CADHOST_API_VERSION) {
-        FreeLibrary(handle);
-        setError(error, errorSize, "%s: reports API version %d; this host takes version %d", path, version,
-                 CADHOST_API_VERSION);
         return false;
     }
     modules.push_back(std::unique_ptr<ModuleApp>(new ModuleApp{path, full, handle, entryPoint, false, false}));

@@ -1,13 +1,19 @@
-// A desktop of its own for the host, ready before its first window.
+// A desktop of its own for the host, ready before its first window, and closed after its last.
 #include "host_internal.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
+// The host's own desktops are named this and the process id, which tells them from any other.
+const char kDesktopNamePrefix[] = "vhost-";
+
 // Past any load a test meets; a session's watchdog ends a host that waits that long sooner.
 const DWORD kDesktopStartLimitMs = 120000;
+// How long the program waits at its end for the explorer of its closed desktop to go.
+const DWORD kDesktopEndLimitMs = 5000;
 
 HANDLE desktopExplorer = 0;
 
@@ -71,11 +77,32 @@ void hostUseOwnDesktop(bool visible)
     if (done || (visible && !underWine()))
         return;
     char name[64];
-    snprintf(name, sizeof name, "vhost-%lu", GetCurrentProcessId());
+    snprintf(name, sizeof name, "%s%lu", kDesktopNamePrefix, GetCurrentProcessId());
     HDESK desktop = CreateDesktopA(name, 0, 0, 0, GENERIC_ALL, 0);
     if (!desktop)
         return;
     if (underWine())
         startDesktopWindow(name);
     done = SetThreadDesktop(desktop) != FALSE;
+}
+
+// Under Wine the window has a desktop of its own, and that desktop's explorer keeps its display
+// open until the desktop closes, a while after the last window. Closed here and waited for, it is
+// gone with the program: a display that ends just after (xvfb-run) hears from nothing of ours.
+void hostCloseOwnDesktop()
+{
+    char name[64] = "";
+    HDESK desktop = GetThreadDesktop(GetCurrentThreadId());
+    if (!GetUserObjectInformationA(desktop, UOI_NAME, name, sizeof name, 0) ||
+        strncmp(name, kDesktopNamePrefix, strlen(kDesktopNamePrefix)) != 0)
+        return;
+    HWND desktopWindow = GetDesktopWindow();
+    DWORD explorer = 0;
+    GetWindowThreadProcessId(desktopWindow, &explorer);
+    HANDLE process = explorer ? OpenProcess(SYNCHRONIZE, FALSE, explorer) : 0;
+    PostMessageA(desktopWindow, WM_CLOSE, 0, 0);
+    if (process) {
+        WaitForSingleObject(process, kDesktopEndLimitMs);
+        CloseHandle(process);
+    }
 }

@@ -365,26 +365,6 @@ void followWindowManager()
 
 }  // namespace
 
-// Under Wine the window has a desktop of its own, and that desktop's explorer keeps its display
-// open until the desktop closes, a while after the last window. Closed here and waited for, it is
-// gone with the program: a display that ends just after (xvfb-run) hears from nothing of ours.
-void closeOwnDesktop()
-{
-    char name[64] = "";
-    HDESK desktop = GetThreadDesktop(GetCurrentThreadId());
-    if (!GetUserObjectInformationA(desktop, UOI_NAME, name, sizeof name, 0) || strncmp(name, "vhost-", 6) != 0)
-        return;
-    HWND desktopWindow = GetDesktopWindow();
-    DWORD explorer = 0;
-    GetWindowThreadProcessId(desktopWindow, &explorer);
-    HANDLE process = explorer ? OpenProcess(SYNCHRONIZE, FALSE, explorer) : 0;
-    PostMessageA(desktopWindow, WM_CLOSE, 0, 0);
-    if (process) {
-        WaitForSingleObject(process, 5000);
-        CloseHandle(process);
-    }
-}
-
 int runWindowMode(const WindowModeOptions& options)
 {
     followWindowManager();
@@ -425,6 +405,6 @@ int runWindowMode(const WindowModeOptions& options)
     KillTimer(frame, 1);
     hostSetOutput(0);
     hostDestroyMainWindow();
-    closeOwnDesktop();
+    hostCloseOwnDesktop();
     return kExitOk;
 }

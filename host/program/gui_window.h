@@ -14,10 +14,6 @@ struct WindowModeOptions {
     const std::vector<ScriptAction>* script = 0;
 };
 
-// Under Wine: closes the calling thread's desktop when it is the host's own, and waits for its
-// explorer to end, which holds the display open until then.
-void closeOwnDesktop();
-
 // Opens the window (with Drawing1 open, unless a script runs first), then serves the person until
 // File > Exit or the close box; unloads every module and gives the exit code.
 int runWindowMode(const WindowModeOptions& options);

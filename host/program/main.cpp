@@ -145,7 +145,7 @@ DWORD WINAPI watchdog(void* started)
         fflush(transcript);
     hostEndRegistrySandbox();
     if (windowMode && SetThreadDesktop(GetThreadDesktop(mainThread)))
-        closeOwnDesktop();
+        hostCloseOwnDesktop();
     // Not ExitProcess: the main thread may be inside the C runtime reading a stream that never
     // ends, holding the locks the runtime's shutdown would wait for.
     TerminateProcess(GetCurrentProcess(), kExitTimeout);
