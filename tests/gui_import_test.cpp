@@ -1,7 +1,7 @@
 // The registration-file import behind File > Import bindings and --import: what a .reg file
 // writes into a sandboxed HKEY_LOCAL_MACHINE, and that a wrong file writes (and deletes) nothing at
 // all. reg_import_peer_test.cpp holds the importer against regedit itself.
-#include "gui_import.h"
+#include "reg_importer.h"
 #include "host_control.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The exporter beside Wine's regedit: for each registry of the table, `regedit /e` and
 // exportRegistryFile must write the same bytes, and the export imported into an emptied registry
 // must give that registry back. Run by reg_import_peer_test.sh in a scratch copy of a prefix.
-#include "gui_import.h"
-#include "reg_export.h"
+#include "reg_exporter.h"
+#include "reg_importer.h"
 
 #include <gtest/gtest.h>
 

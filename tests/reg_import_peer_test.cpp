@@ -1,7 +1,7 @@
 // The importer beside Wine's regedit: each .reg text of the table, imported by `regedit /s` and by
 // importRegistryFile into this (scratch) prefix, must leave the same keys and values; a text the
 // importer refuses must leave nothing at all. Run by reg_import_peer_test.sh in a copy of a prefix.
-#include "gui_import.h"
+#include "reg_importer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Imports a registration (.reg) file: the whole file is read and checked, then written.
-#include "gui_import.h"
+#include "reg_importer.h"
 
-#include "reg_file.h"
+#include "reg_parser.h"
 #include "system_text.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 // Exports a registry key and its subtree as regedit does: the whole text first, then the file at once.
-#include "reg_export.h"
+#include "reg_exporter.h"
 
 #include "system_text.h"
 

@@ -1,5 +1,5 @@
 // Reads a registration (.reg) file the way regedit does, every line checked before anything is written.
-#include "reg_file.h"
+#include "reg_parser.h"
 
 #include "registry_limits.h"
 
