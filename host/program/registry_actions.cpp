@@ -4,6 +4,7 @@
 #include "host_control.h"
 #include "quoted_text.h"
 #include "registry_limits.h"
+#include "registry_text.h"
 
 #include <cstdio>
 #include <vector>
@@ -81,12 +82,7 @@ std::string typeName(DWORD type)
 }
 
 // A name's length as the registry counts it: the characters the ANSI text converts to.
-size_t registryLength(const std::string& name)
-{
-    if (name.empty())
-        return 0;
-    return (size_t)MultiByteToWideChar(CP_ACP, 0, name.data(), (int)name.size(), 0, 0);
-}
+size_t registryLength(const std::string& name) { return wideFromAnsi(name).size(); }
 
 // The path and every name in it within the registry's limits, so that none is cut on the way.
 bool checkKeyPath(const std::string& subkey, std::string& message)

@@ -1,6 +1,7 @@
 // Exports a registry key and its subtree as regedit does: the whole text first, then the file at once.
 #include "reg_exporter.h"
 
+#include "registry_text.h"
 #include "system_text.h"
 
 #include <cstdio>
@@ -24,25 +25,6 @@ const Root kRoots[] = {
     {"HKEY_CLASSES_ROOT", "HKCR", HKEY_CLASSES_ROOT},   {"HKEY_USERS", "HKU", HKEY_USERS},
     {"HKEY_CURRENT_CONFIG", "HKCC", HKEY_CURRENT_CONFIG}, {"HKEY_DYN_DATA", "HKDD", HKEY_DYN_DATA},
 };
-
-std::string ansi(const std::wstring& text)
-{
-    if (text.empty())
-        return std::string();
-    int n = WideCharToMultiByte(CP_ACP, 0, text.data(), (int)text.size(), 0, 0, 0, 0);
-    std::string out(n, '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), (int)text.size(), &out[0], n, 0, 0);
-    return out;
-}
-
-std::wstring wide(const char* text)
-{
-    int n = MultiByteToWideChar(CP_ACP, 0, text, -1, 0, 0);
-    std::wstring out(n > 0 ? n : 1, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text, -1, &out[0], n);
-    out.resize(wcslen(out.c_str()));
-    return out;
-}
 
 class Exporter {
 public:
@@ -70,9 +52,9 @@ bool Exporter::fail(const std::wstring& path, LONG code)
 {
     // A subkey listed a moment ago and not found now went the same way.
     if (code == ERROR_KEY_DELETED || code == ERROR_FILE_NOT_FOUND)
-        error = ansi(path) + ": the key was deleted while it was being exported";
+        error = ansiFromWide(path) + ": the key was deleted while it was being exported";
     else
-        error = ansi(path) + ": cannot be read (" + systemText(code) + ")";
+        error = ansiFromWide(path) + ": cannot be read (" + systemText(code) + ")";
     return false;
 }
 
@@ -267,7 +249,7 @@ bool exportRegistryFile(const char* path, const char* key, std::string& error)
         return false;
     }
     HKEY opened;
-    LONG code = RegOpenKeyExW(root->key, slash ? wide(slash + 1).c_str() : L"", 0, KEY_READ, &opened);
+    LONG code = RegOpenKeyExW(root->key, slash ? wideFromAnsi(slash + 1).c_str() : L"", 0, KEY_READ, &opened);
     if (code == ERROR_FILE_NOT_FOUND) {
         error = std::string(key) + ": no such key";
         return false;
@@ -277,7 +259,7 @@ bool exportRegistryFile(const char* path, const char* key, std::string& error)
         return false;
     }
     std::string bytes;
-    bool done = exportRegistryText(opened, wide(key), bytes, error);
+    bool done = exportRegistryText(opened, wideFromAnsi(key), bytes, error);
     RegCloseKey(opened);
     if (!done)
         return false;

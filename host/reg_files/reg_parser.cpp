@@ -2,6 +2,7 @@
 #include "reg_parser.h"
 
 #include "registry_limits.h"
+#include "registry_text.h"
 
 #include <cstdio>
 
@@ -21,26 +22,6 @@ const Root kRoots[] = {
     {L"HKEY_CLASSES_ROOT", L"HKCR", HKEY_CLASSES_ROOT},   {L"HKEY_USERS", L"HKU", HKEY_USERS},
     {L"HKEY_CURRENT_CONFIG", L"HKCC", HKEY_CURRENT_CONFIG},
 };
-
-std::string utf8(const std::wstring& text)
-{
-    if (text.empty())
-        return std::string();
-    int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), (int)text.size(), 0, 0, 0, 0);
-    std::string out(n, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), (int)text.size(), &out[0], n, 0, 0);
-    return out;
-}
-
-std::wstring fromAnsi(const char* bytes, size_t size)
-{
-    if (!size)
-        return std::wstring();
-    int n = MultiByteToWideChar(CP_ACP, 0, bytes, (int)size, 0, 0);
-    std::wstring out(n, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, bytes, (int)size, &out[0], n);
-    return out;
-}
 
 bool isBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
@@ -132,15 +113,7 @@ private:
         return true;
     }
     static void decode(const wchar_t* text, size_t size, std::wstring& line) { line.assign(text, size); }
-    static void decode(const char* text, size_t size, std::wstring& line)
-    {
-        line.clear();
-        if (!size)
-            return;
-        int n = MultiByteToWideChar(CP_ACP, 0, text, (int)size, 0, 0);
-        line.resize(n);
-        MultiByteToWideChar(CP_ACP, 0, text, (int)size, &line[0], n);
-    }
+    static void decode(const char* text, size_t size, std::wstring& line) { line = wideFromAnsi(text, size); }
     // Line ends before text[count]; a CR there whose LF is past it has not ended its line yet.
     template <class Char>
     static size_t countLineEnds(const Char* text, size_t count, size_t size)
@@ -164,7 +137,7 @@ private:
 std::string shownCharacter(wchar_t c)
 {
     if (c >= 0x20 && c != 0x7f)
-        return utf8(std::wstring(1, c));
+        return utf8FromWide(std::wstring(1, c));
     char text[8];
     snprintf(text, sizeof text, "\\x%02x", (unsigned)c);
     return text;
@@ -341,10 +314,10 @@ bool Reader::readKeyLine(size_t index, size_t at)
         if (_wcsicmp(r.name, rootName.c_str()) == 0)
             root = &r;
         else if (_wcsicmp(r.shortName, rootName.c_str()) == 0)
-            return fail(index, "regedit does not take " + utf8(rootName) + ": write " + utf8(r.name));
+            return fail(index, "regedit does not take " + utf8FromWide(rootName) + ": write " + utf8FromWide(r.name));
     }
     if (!root)
-        return fail(index, "unknown root \"" + utf8(rootName) +
+        return fail(index, "unknown root \"" + utf8FromWide(rootName) +
                                "\" (regedit takes HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_CLASSES_ROOT, "
                                "HKEY_USERS and HKEY_CURRENT_CONFIG)");
     std::wstring key;
@@ -488,7 +461,7 @@ std::string Reader::stringData(const std::string& bytes) const
     if (bytes.empty())
         return bytes;
     std::wstring text = unicode_ ? std::wstring((const wchar_t*)bytes.data(), bytes.size() / 2)
-                                 : fromAnsi(bytes.data(), bytes.size());
+                                 : wideFromAnsi(bytes.data(), bytes.size());
     if (unicode_ ? text.back() != L'\0' : bytes.back() != '\0')
         text += L'\0';
     return std::string((const char*)text.data(), text.size() * sizeof(wchar_t));
