@@ -4,6 +4,7 @@
 #include "host_control.h"
 #include "quoted_text.h"
 #include "registry_limits.h"
+#include "registry_roots.h"
 #include "registry_text.h"
 
 #include <cstdio>
@@ -35,12 +36,12 @@ bool splitPath(const std::string& path, HKEY* root, std::string* subkey)
     size_t slash = path.find('\\');
     std::string head = path.substr(0, slash);
     *subkey = slash == std::string::npos ? std::string() : path.substr(slash + 1);
-    if (_stricmp(head.c_str(), "HKLM") == 0 || _stricmp(head.c_str(), "HKEY_LOCAL_MACHINE") == 0)
-        *root = HKEY_LOCAL_MACHINE;
-    else if (_stricmp(head.c_str(), "HKCU") == 0 || _stricmp(head.c_str(), "HKEY_CURRENT_USER") == 0)
-        *root = HKEY_CURRENT_USER;
-    else
+    const RegistryRoot* named = rootByName(head, RootUse::kSessionScript);
+    if (!named)
+        named = rootByShortName(head, RootUse::kSessionScript);
+    if (!named)
         return false;
+    *root = named->key;
     return !subkey->empty();
 }
 

@@ -1,6 +1,7 @@
 // Exports a registry key and its subtree as regedit does: the whole text first, then the file at once.
 #include "reg_exporter.h"
 
+#include "registry_roots.h"
 #include "registry_text.h"
 #include "system_text.h"
 
@@ -13,18 +14,6 @@ namespace {
 const wchar_t kHeader[] = L"Windows Registry Editor Version 5.00\r\n\r\n";
 // regedit breaks a hex line after the comma that takes it to this many characters.
 const size_t kHexLineEnd = 77;
-
-struct Root {
-    const char* name;
-    const char* shortName;  // regedit does not take it, but people write it
-    HKEY key;
-};
-
-const Root kRoots[] = {
-    {"HKEY_LOCAL_MACHINE", "HKLM", HKEY_LOCAL_MACHINE}, {"HKEY_CURRENT_USER", "HKCU", HKEY_CURRENT_USER},
-    {"HKEY_CLASSES_ROOT", "HKCR", HKEY_CLASSES_ROOT},   {"HKEY_USERS", "HKU", HKEY_USERS},
-    {"HKEY_CURRENT_CONFIG", "HKCC", HKEY_CURRENT_CONFIG}, {"HKEY_DYN_DATA", "HKDD", HKEY_DYN_DATA},
-};
 
 class Exporter {
 public:
@@ -233,19 +222,10 @@ bool exportRegistryFile(const char* path, const char* key, std::string& error)
         error = "no key to export given: name one such as HKEY_LOCAL_MACHINE\\Software\\Quintan";
         return false;
     }
-    const Root* root = 0;
-    for (const Root& r : kRoots) {
-        if (_stricmp(rootName.c_str(), r.name) == 0)
-            root = &r;
-        else if (_stricmp(rootName.c_str(), r.shortName) == 0) {
-            error = std::string(key) + ": regedit does not take " + rootName + ": write " + r.name;
-            return false;
-        }
-    }
-    if (!root) {
-        error = std::string(key) + ": unknown root \"" + rootName +
-                "\" (regedit takes HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_CLASSES_ROOT, HKEY_USERS, "
-                "HKEY_CURRENT_CONFIG and HKEY_DYN_DATA)";
+    const RegistryRoot* root;
+    std::string refused;
+    if (!regeditRoot(rootName, RootUse::kRegeditExport, &root, refused)) {
+        error = std::string(key) + ": " + refused;
         return false;
     }
     HKEY opened;

@@ -2,6 +2,7 @@
 #include "reg_parser.h"
 
 #include "registry_limits.h"
+#include "registry_roots.h"
 #include "registry_text.h"
 
 #include <cstdio>
@@ -10,18 +11,6 @@ namespace {
 
 const wchar_t kHeader4[] = L"REGEDIT4";
 const wchar_t kHeader5[] = L"Windows Registry Editor Version 5.00";
-
-struct Root {
-    const wchar_t* name;
-    const wchar_t* shortName;  // regedit does not take it, but people write it
-    HKEY key;
-};
-
-const Root kRoots[] = {
-    {L"HKEY_LOCAL_MACHINE", L"HKLM", HKEY_LOCAL_MACHINE}, {L"HKEY_CURRENT_USER", L"HKCU", HKEY_CURRENT_USER},
-    {L"HKEY_CLASSES_ROOT", L"HKCR", HKEY_CLASSES_ROOT},   {L"HKEY_USERS", L"HKU", HKEY_USERS},
-    {L"HKEY_CURRENT_CONFIG", L"HKCC", HKEY_CURRENT_CONFIG},
-};
 
 bool isBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
@@ -308,18 +297,10 @@ bool Reader::readKeyLine(size_t index, size_t at)
     if (deleted)
         path.erase(0, 1);
     size_t slash = path.find(L'\\');
-    std::wstring rootName = path.substr(0, slash);
-    const Root* root = 0;
-    for (const Root& r : kRoots) {
-        if (_wcsicmp(r.name, rootName.c_str()) == 0)
-            root = &r;
-        else if (_wcsicmp(r.shortName, rootName.c_str()) == 0)
-            return fail(index, "regedit does not take " + utf8FromWide(rootName) + ": write " + utf8FromWide(r.name));
-    }
-    if (!root)
-        return fail(index, "unknown root \"" + utf8FromWide(rootName) +
-                               "\" (regedit takes HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_CLASSES_ROOT, "
-                               "HKEY_USERS and HKEY_CURRENT_CONFIG)");
+    const RegistryRoot* root;
+    std::string refused;
+    if (!regeditRoot(path.substr(0, slash), RootUse::kRegeditImport, &root, refused))
+        return fail(index, refused);
     std::wstring key;
     size_t depth = 0;
     for (size_t start = slash; start != std::wstring::npos && start < path.size();) {
