@@ -196,6 +196,51 @@ void Exporter::writeValue(DWORD nameLength, DWORD type, DWORD size)
     out_ += L"\r\n";
 }
 
+// The key that KEY names ("HKEY_LOCAL_MACHINE\Software\Quintan", a root as regedit spells it),
+// opened for reading.
+bool openNamedKey(const char* key, HKEY* opened, std::string& error)
+{
+    const char* slash = strchr(key, '\\');
+    std::string rootName = slash ? std::string(key, slash) : std::string(key);
+    if (rootName.empty()) {
+        error = "no key to export given: name one such as HKEY_LOCAL_MACHINE\\Software\\Quintan";
+        return false;
+    }
+    const RegistryRoot* root;
+    std::string refused;
+    if (!regeditRoot(rootName, RootUse::kRegeditExport, &root, refused)) {
+        error = std::string(key) + ": " + refused;
+        return false;
+    }
+    LONG code = RegOpenKeyExW(root->key, slash ? wideFromAnsi(slash + 1).c_str() : L"", 0, KEY_READ, opened);
+    if (code == ERROR_FILE_NOT_FOUND)
+        error = std::string(key) + ": no such key";
+    else if (code != ERROR_SUCCESS)
+        error = std::string(key) + ": cannot be opened (" + systemText(code) + ")";
+    return code == ERROR_SUCCESS;
+}
+
+// The bytes as the whole of a new file at path; a file that could not be written whole is deleted,
+// as one cut short would read as a smaller registry.
+bool writeWholeFile(const char* path, const std::string& bytes, std::string& error)
+{
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, 0);
+    if (file == INVALID_HANDLE_VALUE) {
+        error = std::string(path) + ": cannot be written (" + systemText((LONG)GetLastError()) + ")";
+        return false;
+    }
+    DWORD written = 0;
+    bool wrote = WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, 0) && written == bytes.size();
+    LONG writeCode = wrote ? ERROR_SUCCESS : (LONG)GetLastError();
+    if (!CloseHandle(file) && wrote)
+        wrote = false, writeCode = (LONG)GetLastError();
+    if (!wrote) {
+        DeleteFileA(path);
+        error = std::string(path) + ": cannot be written (" + systemText(writeCode) + ")";
+    }
+    return wrote;
+}
+
 }  // namespace
 
 bool exportRegistryText(HKEY key, const std::wstring& shownPath, std::string& out, std::string& error)
@@ -216,48 +261,11 @@ bool exportRegistryFile(const char* path, const char* key, std::string& error)
         error = "no file to export to given";
         return false;
     }
-    const char* slash = strchr(key, '\\');
-    std::string rootName = slash ? std::string(key, slash) : std::string(key);
-    if (rootName.empty()) {
-        error = "no key to export given: name one such as HKEY_LOCAL_MACHINE\\Software\\Quintan";
-        return false;
-    }
-    const RegistryRoot* root;
-    std::string refused;
-    if (!regeditRoot(rootName, RootUse::kRegeditExport, &root, refused)) {
-        error = std::string(key) + ": " + refused;
-        return false;
-    }
     HKEY opened;
-    LONG code = RegOpenKeyExW(root->key, slash ? wideFromAnsi(slash + 1).c_str() : L"", 0, KEY_READ, &opened);
-    if (code == ERROR_FILE_NOT_FOUND) {
-        error = std::string(key) + ": no such key";
+    if (!openNamedKey(key, &opened, error))
         return false;
-    }
-    if (code != ERROR_SUCCESS) {
-        error = std::string(key) + ": cannot be opened (" + systemText(code) + ")";
-        return false;
-    }
     std::string bytes;
-    bool done = exportRegistryText(opened, wideFromAnsi(key), bytes, error);
+    bool exported = exportRegistryText(opened, wideFromAnsi(key), bytes, error);
     RegCloseKey(opened);
-    if (!done)
-        return false;
-
-    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, 0);
-    if (file == INVALID_HANDLE_VALUE) {
-        error = std::string(path) + ": cannot be written (" + systemText((LONG)GetLastError()) + ")";
-        return false;
-    }
-    DWORD written = 0;
-    bool wrote = WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, 0) && written == bytes.size();
-    LONG writeCode = wrote ? ERROR_SUCCESS : (LONG)GetLastError();
-    if (!CloseHandle(file) && wrote)
-        wrote = false, writeCode = (LONG)GetLastError();
-    if (!wrote) {
-        DeleteFileA(path);  // a file cut short would read as a smaller registry
-        error = std::string(path) + ": cannot be written (" + systemText(writeCode) + ")";
-        return false;
-    }
-    return true;
+    return exported && writeWholeFile(path, bytes, error);
 }
