@@ -1,22 +1,28 @@
 // The registry's limits on key and value names, and the messages that refuse a name over them.
 #include "registry_limits.h"
 
+namespace {
+
+// "a key name of 300 characters (the registry takes at most 255)", with what follows the limit.
+bool lengthFits(size_t characters, size_t most, const char* what, const char* after, std::string& message)
+{
+    if (characters <= most)
+        return true;
+    message = std::string("a ") + what + " of " + std::to_string(characters) +
+              " characters (the registry takes at most " + std::to_string(most) + after + ")";
+    return false;
+}
+
+}  // namespace
+
 bool keyNameFits(size_t characters, std::string& message)
 {
-    if (characters <= kRegistryMaxKeyName)
-        return true;
-    message = "a key name of " + std::to_string(characters) + " characters (the registry takes at most " +
-              std::to_string(kRegistryMaxKeyName) + ")";
-    return false;
+    return lengthFits(characters, kRegistryMaxKeyName, "key name", "", message);
 }
 
 bool valueNameFits(size_t characters, std::string& message)
 {
-    if (characters <= kRegistryMaxValueName)
-        return true;
-    message = "a value name of " + std::to_string(characters) + " characters (the registry takes at most " +
-              std::to_string(kRegistryMaxValueName) + ")";
-    return false;
+    return lengthFits(characters, kRegistryMaxValueName, "value name", "", message);
 }
 
 bool keyDepthFits(size_t depth, std::string& message)
@@ -29,9 +35,5 @@ bool keyDepthFits(size_t depth, std::string& message)
 
 bool keyPathFits(size_t characters, std::string& message)
 {
-    if (characters <= kRegistryMaxPath)
-        return true;
-    message = "a key path of " + std::to_string(characters) + " characters (the registry takes at most " +
-              std::to_string(kRegistryMaxPath) + " in one call)";
-    return false;
+    return lengthFits(characters, kRegistryMaxPath, "key path", " in one call", message);
 }
