@@ -31,6 +31,21 @@ void skipBlanks(const std::wstring& s, size_t* at)
         ++*at;
 }
 
+// The hex byte of one or two digits at line[*at], added to bytes; 0, or what is wrong there.
+const char* readHexByte(const std::wstring& line, size_t* at, std::string* bytes)
+{
+    int value = hexDigit(line[*at]);
+    if (value < 0)
+        return "expected a hex byte such as 0a";
+    ++*at;
+    if (*at < line.size() && hexDigit(line[*at]) >= 0)
+        value = value * 16 + hexDigit(line[(*at)++]);
+    if (*at < line.size() && hexDigit(line[*at]) >= 0)
+        return "a hex byte has at most two digits";
+    bytes->push_back((char)value);
+    return 0;
+}
+
 // Nothing but blanks and perhaps a ; comment from here to the end of the line.
 bool restIsEnd(const std::wstring& s, size_t at)
 {
@@ -156,12 +171,18 @@ private:
     bool nextLine();
     void skipContinuedLines(bool continues);
     void emit(const RegChange& change);
+    void readBody();
+    void noteWhereReadingStopped();
     bool readKeyLine(size_t index, size_t at);
     bool readValueLine(size_t* index, size_t at);
+    bool readValueData(size_t* index, size_t at, RegChange* change);
+    bool readDword(size_t index, size_t at, RegChange* change);
+    bool readHexValue(size_t* index, size_t at, RegChange* change);
     void readIgnoredLine(size_t index, size_t at);
     bool readQuoted(size_t index, size_t* at, std::wstring* out);
     bool readHexType(size_t index, size_t* at, DWORD* type);
     bool readHexBytes(size_t* index, size_t at, std::string* bytes);
+    bool nextHexLine(size_t* index, size_t* at);
     std::string stringData(const std::string& bytes) const;
 
     Lines lines_;
@@ -222,32 +243,43 @@ void Reader::read()
             return;
         }
     } else {
-        while (nextLine()) {
-            size_t i = lines_.index();
-            const std::wstring& line = line_;
-            at = 0;
-            skipBlanks(line, &at);
-            if (at == line.size() || line[at] == L';' || line[at] == L'#')
-                continue;
-            if (line[at] == L'[') {
-                if (!readKeyLine(i, at)) {
-                    // what follows a wrong key line is still checked, as values of some key
-                    inKey_ = true;
-                    keyDeleted_ = false;
-                }
-            } else if (inKey_ && keyDeleted_) {
-                readIgnoredLine(i, at);
-            } else if (line[at] != L'"' && line[at] != L'@') {
-                fail(i, "expected [KEY], \"NAME\"=... or @=...");
-            } else if (!inKey_) {
-                fail(i, "a value before the first [KEY]");
-            } else {
-                readValueLine(&i, at);
+        readBody();
+    }
+    if (!stopped_)
+        noteWhereReadingStopped();
+}
+
+// The lines after the header, each a key, a value, a comment or blank.
+void Reader::readBody()
+{
+    while (nextLine()) {
+        size_t i = lines_.index();
+        const std::wstring& line = line_;
+        size_t at = 0;
+        skipBlanks(line, &at);
+        if (at == line.size() || line[at] == L';' || line[at] == L'#')
+            continue;
+        if (line[at] == L'[') {
+            if (!readKeyLine(i, at)) {
+                // what follows a wrong key line is still checked, as values of some key
+                inKey_ = true;
+                keyDeleted_ = false;
             }
+        } else if (inKey_ && keyDeleted_) {
+            readIgnoredLine(i, at);
+        } else if (line[at] != L'"' && line[at] != L'@') {
+            fail(i, "expected [KEY], \"NAME\"=... or @=...");
+        } else if (!inKey_) {
+            fail(i, "a value before the first [KEY]");
+        } else {
+            readValueLine(&i, at);
         }
     }
-    if (stopped_)
-        return;
+}
+
+// A limit of what is read, or a text that ends in half a character, said on the line it ends at.
+void Reader::noteWhereReadingStopped()
+{
     if (lines_.stop() == Lines::kNul) {
         fail(lines_.index(), "a NUL character (regedit stops reading there)");
     } else if (lines_.stop() == Lines::kTooLong) {
@@ -394,14 +426,9 @@ bool Reader::readHexBytes(size_t* index, size_t at, std::string* bytes)
                 skipContinuedLines(true);
                 return false;
             }
-            // Comment lines may sit between the parts; the end of the file ends the data.
-            do {
-                if (!nextLine())
-                    return true;
-                at = 0;
-                skipBlanks(line_, &at);
-            } while (at < line_.size() && line_[at] == L';');
-            *index = lines_.index();
+            // the end of the file ends the data
+            if (!nextHexLine(index, &at))
+                return true;
             if (at == line_.size() || hexDigit(line_[at]) < 0) {
                 fail(*index, "expected the hex data to go on after the \\ of the line before");
                 skipContinuedLines(continuesHex(line_));
@@ -409,20 +436,7 @@ bool Reader::readHexBytes(size_t* index, size_t at, std::string* bytes)
             }
             continue;
         }
-        const char* wrong = 0;
-        int high = hexDigit(line[at]);
-        if (high < 0) {
-            wrong = "expected a hex byte such as 0a";
-        } else {
-            int value = high;
-            ++at;
-            if (at < line.size() && hexDigit(line[at]) >= 0)
-                value = value * 16 + hexDigit(line[at++]);
-            if (at < line.size() && hexDigit(line[at]) >= 0)
-                wrong = "a hex byte has at most two digits";
-            else
-                bytes->push_back((char)value);
-        }
+        const char* wrong = readHexByte(line, &at, bytes);
         if (!wrong && at < line.size() && line[at] == L',') {
             ++at;
             continue;
@@ -433,6 +447,20 @@ bool Reader::readHexBytes(size_t* index, size_t at, std::string* bytes)
         skipContinuedLines(continuesHex(line));
         return false;
     }
+}
+
+// After a \ that continues hex data: the next line that is no comment (comment lines may sit
+// between the parts), *at at its first non-blank; false at the end of the file.
+bool Reader::nextHexLine(size_t* index, size_t* at)
+{
+    do {
+        if (!nextLine())
+            return false;
+        *at = 0;
+        skipBlanks(line_, at);
+    } while (*at < line_.size() && line_[*at] == L';');
+    *index = lines_.index();
+    return true;
 }
 
 // String types given as hex bytes: UTF-16 in a Unicode file, ANSI otherwise (converted as
@@ -465,45 +493,69 @@ bool Reader::readValueLine(size_t* index, size_t at)
     ++at;
     skipBlanks(line, &at);
     RegChange change = {RegChange::kSetValue, (int)*index + 1, root_, key_, name, REG_SZ, ""};
+    if (!readValueData(index, at, &change))
+        return false;
+    emit(change);
+    return true;
+}
+
+// What follows the = of a value line: what the value becomes, or that it is deleted.
+bool Reader::readValueData(size_t* index, size_t at, RegChange* change)
+{
+    const std::wstring& line = line_;
     if (at < line.size() && line[at] == L'-') {
         if (!restIsEnd(line, at + 1))
             return fail(*index, "text after =-");
-        change.kind = RegChange::kDeleteValue;
-    } else if (at < line.size() && line[at] == L'"') {
+        change->kind = RegChange::kDeleteValue;
+        return true;
+    }
+    if (at < line.size() && line[at] == L'"') {
         std::wstring data;
         if (!readQuoted(*index, &at, &data))
             return false;
         if (!restIsEnd(line, at))
             return fail(*index, "text after the closing quote");
         data += L'\0';
-        change.data.assign((const char*)data.data(), data.size() * sizeof(wchar_t));
-    } else if (startsWith(line, at, L"dword:")) {
-        at += 6;
-        skipBlanks(line, &at);
-        size_t digits = 0;
-        DWORD value = 0;
-        for (; at < line.size() && hexDigit(line[at]) >= 0; ++at, ++digits)
-            value = value * 16 + hexDigit(line[at]);
-        if (digits == 0 || digits > 8 || !restIsEnd(line, at))
-            return fail(*index, "dword: takes 1 to 8 hex digits");
-        change.type = REG_DWORD;
-        change.data.assign((const char*)&value, sizeof value);
-    } else if (startsWith(line, at, L"hex:") || startsWith(line, at, L"hex(")) {
-        std::string bytes;
-        if (!readHexType(*index, &at, &change.type)) {
-            skipContinuedLines(continuesHex(line));
-            return false;
-        }
-        if (!readHexBytes(index, at, &bytes))
-            return false;
-        bool isString = change.type == REG_SZ || change.type == REG_EXPAND_SZ || change.type == REG_MULTI_SZ;
-        if (isString && unicode_ && bytes.size() % 2)
-            return fail(*index, "a string in a UTF-16 file given as an odd number of hex bytes");
-        change.data = isString ? stringData(bytes) : bytes;
-    } else {
-        return fail(*index, "expected \"DATA\", -, dword:, hex: or hex(N): after =");
+        change->data.assign((const char*)data.data(), data.size() * sizeof(wchar_t));
+        return true;
     }
-    emit(change);
+    if (startsWith(line, at, L"dword:"))
+        return readDword(*index, at + 6, change);
+    if (startsWith(line, at, L"hex:") || startsWith(line, at, L"hex("))
+        return readHexValue(index, at, change);
+    return fail(*index, "expected \"DATA\", -, dword:, hex: or hex(N): after =");
+}
+
+// The digits after dword:
+bool Reader::readDword(size_t index, size_t at, RegChange* change)
+{
+    const std::wstring& line = line_;
+    skipBlanks(line, &at);
+    size_t digits = 0;
+    DWORD value = 0;
+    for (; at < line.size() && hexDigit(line[at]) >= 0; ++at, ++digits)
+        value = value * 16 + hexDigit(line[at]);
+    if (digits == 0 || digits > 8 || !restIsEnd(line, at))
+        return fail(index, "dword: takes 1 to 8 hex digits");
+    change->type = REG_DWORD;
+    change->data.assign((const char*)&value, sizeof value);
+    return true;
+}
+
+// hex: or hex(N): and the bytes after it, on as many lines as they continue to.
+bool Reader::readHexValue(size_t* index, size_t at, RegChange* change)
+{
+    std::string bytes;
+    if (!readHexType(*index, &at, &change->type)) {
+        skipContinuedLines(continuesHex(line_));
+        return false;
+    }
+    if (!readHexBytes(index, at, &bytes))
+        return false;
+    bool isString = change->type == REG_SZ || change->type == REG_EXPAND_SZ || change->type == REG_MULTI_SZ;
+    if (isString && unicode_ && bytes.size() % 2)
+        return fail(*index, "a string in a UTF-16 file given as an odd number of hex bytes");
+    change->data = isString ? stringData(bytes) : bytes;
     return true;
 }
 
