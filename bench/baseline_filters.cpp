@@ -1,5 +1,6 @@
-// The filters Vorel's is set beside, in a module built and loaded as Vorel.arx is, so that a call
-// into them costs what a call into Vorel's filter costs: an empty filter, and the floor.
+// The filters Vorel's is set beside, in a module built and loaded as Vorel.arx is (its entry point
+// in module_entry.cpp), so that a call into them costs what a call into Vorel's filter costs: an
+// empty filter, and the floor.
 #include "host_interface.h"
 
 // The command the benchmark's chord is bound to, or 0: the floor knows the answer without looking.
@@ -27,15 +28,4 @@ extern "C" __declspec(dllexport) int floorFilter(MSG* msg)
         documents->sendStringToExecute(documents->mdiActiveDocument(), floorCommand, true, false, true);
     }
     return 0;
-}
-
-// Loaded and unloaded through the host as any module is.
-extern "C" __declspec(dllexport) int acrxEntryPoint(int msg, void* appId)
-{
-    if (msg == AcRx::kInitAppMsg) {
-        AcRxObject* linker = acrxSysRegistry()->at("DynamicLinker");
-        if (linker)
-            static_cast<AcRxDynamicLinker*>(linker)->unlockApplication(appId);
-    }
-    return AcRx::kRetOK;
 }

@@ -352,7 +352,6 @@ static HWND createKeyWindow()
 
 // ---- loading
 
-
 static bool load(const char* path)
 {
     char error[300];
@@ -370,47 +369,41 @@ static void unload(const char* path)
 
 static void discardOutput(const char*) {}
 
-int main()
+// Vorel.arx beside the benchmark; the empty module and the baseline filters in the fixtures folder.
+struct ModulePaths {
+    char vorel[MAX_PATH], empty[MAX_PATH], baseline[MAX_PATH];
+};
+
+static ModulePaths findModules()
 {
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    secondsPerTick = 1.0 / frequency.QuadPart;
-    calibrateCycles();
+    ModulePaths paths;
+    snprintf(paths.vorel, sizeof paths.vorel, "%s%s", hostProgramFolder(), "Vorel.arx");
+    snprintf(paths.empty, sizeof paths.empty, "%s%s", hostProgramFolder(), "..\\fixtures\\empty_module.arx");
+    snprintf(paths.baseline, sizeof paths.baseline, "%s%s", hostProgramFolder(),
+             "..\\fixtures\\baseline_filters.arx");
+    return paths;
+}
 
-    HWND window = createKeyWindow();
-    if (!window || !hostBeginRegistrySandbox()) {
-        fprintf(stderr, "filter_bench: cannot set up the host\n");
-        return 1;
-    }
-    ACCEL accelerators[kSlots];
-    writeBindings(accelerators);
-    if (!eightiethIsF9()) {
-        fprintf(stderr, "filter_bench: the registry does not list F9 as the 80th binding\n");
-        return 1;
-    }
-    acceleratorTable = CreateAcceleratorTableA(accelerators, kSlots);
-
-    // A drawing is open, so a match's command text is queued for it as it would be for a user;
-    // the text runs between the timed batches.
+// Vorel.arx and the baseline filters loaded, and every variant's filter filled in. A drawing is
+// open, so a match's command text is queued for it as it would be for a user; the text runs
+// between the timed batches.
+static bool loadFilters(const ModulePaths& paths)
+{
     hostSetOutput(discardOutput);
     hostNewDrawing("bench");
-    char vorelPath[MAX_PATH], emptyPath[MAX_PATH], baselinePath[MAX_PATH];
-    snprintf(vorelPath, sizeof vorelPath, "%s%s", hostProgramFolder(), "Vorel.arx");
-    snprintf(emptyPath, sizeof emptyPath, "%s%s", hostProgramFolder(), "..\\fixtures\\empty_module.arx");
-    snprintf(baselinePath, sizeof baselinePath, "%s%s", hostProgramFolder(), "..\\fixtures\\baseline_filters.arx");
-    if (!load(vorelPath) || !load(baselinePath))
-        return 1;
+    if (!load(paths.vorel) || !load(paths.baseline))
+        return false;
     if (hostFilterCount() != 1) {
         fprintf(stderr, "filter_bench: Vorel registered no filter\n");
-        return 1;
+        return false;
     }
-    HMODULE baseline = GetModuleHandleA(baselinePath);
+    HMODULE baseline = GetModuleHandleA(paths.baseline);
     emptyFilter = (AcedFilterWinMsgFn)(void*)GetProcAddress(baseline, "emptyFilter");
     floorFilter = (AcedFilterWinMsgFn)(void*)GetProcAddress(baseline, "floorFilter");
     setFloorCommand = (void (*)(const char*))(void*)GetProcAddress(baseline, "setFloorCommand");
     if (!emptyFilter || !floorFilter || !setFloorCommand) {
         fprintf(stderr, "filter_bench: baseline_filters.arx lacks its filters\n");
-        return 1;
+        return false;
     }
     hostReleaseModifiers();
     hostPumpMessages();
@@ -418,31 +411,71 @@ int main()
     variants[0].filter = vorelFilter;
     variants[1].filter = emptyFilter;
     variants[2].filter = floorFilter;
+    return true;
+}
 
+// ---- the steps
+
+// The clocks, the window the keys go to, and the sandboxed registry holding the 80 bindings,
+// with the accelerator table of the same chords.
+static bool setUp(HWND* window)
+{
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    secondsPerTick = 1.0 / frequency.QuadPart;
+    calibrateCycles();
+    *window = createKeyWindow();
+    if (!*window || !hostBeginRegistrySandbox()) {
+        fprintf(stderr, "filter_bench: cannot set up the host\n");
+        return false;
+    }
+    ACCEL accelerators[kSlots];
+    writeBindings(accelerators);
+    if (!eightiethIsF9()) {
+        fprintf(stderr, "filter_bench: the registry does not list F9 as the 80th binding\n");
+        return false;
+    }
+    acceleratorTable = CreateAcceleratorTableA(accelerators, kSlots);
+    return true;
+}
+
+// The cases in the order the table shows them.
+enum { kNonKey, kA, kF1, kF9, kCtrlL, kCases };
+
+static void makeCases(HWND window, Case (&cases)[kCases])
+{
     MSG mouseMove = {};
     mouseMove.hwnd = window;
     mouseMove.message = WM_MOUSEMOVE;
     mouseMove.lParam = MAKELPARAM(10, 20);
-    Case cases[] = {
-        {"nonkey", "non-key message (WM_MOUSEMOVE)", mouseMove, false, 0, {}, {}},
-        {"A", "key-down forming no chord (A)", keyDown(window, 'A'), false, 0, {}, {}},
-        {"F1", "chord bound to none of 80 (F1)", keyDown(window, VK_F1), false, 0, {}, {}},
-        {"F9", "chord bound by the 80th (F9)", keyDown(window, VK_F9), false, "ORTHO ", {}, {}},
-        {"CTRL+L", "Ctrl held, chord bound (CTRL+L)", keyDown(window, 'L'), true, "SNAP ", {}, {}},
-    };
-    const int kCases = sizeof cases / sizeof cases[0];
-    for (Case& c : cases)
+    cases[kNonKey] = {"nonkey", "non-key message (WM_MOUSEMOVE)", mouseMove, false, 0, {}, {}};
+    cases[kA] = {"A", "key-down forming no chord (A)", keyDown(window, 'A'), false, 0, {}, {}};
+    cases[kF1] = {"F1", "chord bound to none of 80 (F1)", keyDown(window, VK_F1), false, 0, {}, {}};
+    cases[kF9] = {"F9", "chord bound by the 80th (F9)", keyDown(window, VK_F9), false, "ORTHO ", {}, {}};
+    cases[kCtrlL] = {"CTRL+L", "Ctrl held, chord bound (CTRL+L)", keyDown(window, 'L'), true, "SNAP ", {}, {}};
+}
+
+static bool checkCases(const Case (&cases)[kCases])
+{
+    for (const Case& c : cases)
         if (!checkCase(c)) {
             fprintf(stderr, "filter_bench: Vorel's filter, the floor and the accelerator table differ on %s\n", c.name);
-            return 1;
+            return false;
         }
+    return true;
+}
 
+static void measureCases(Case (&cases)[kCases])
+{
     for (Case& c : cases)
         calibrate(c);
     for (int round = 0; round < kRounds; ++round)
         for (Case& c : cases)
             runRound(c);
+}
 
+static void printCaseTable(const Case (&cases)[kCases])
+{
     printf("Vorel's keyboard filter in the stand-in host: ns per message, fastest of %d alternating rounds\n\n",
            kRounds);
     printf("%-34s", "message");
@@ -455,6 +488,107 @@ int main()
             printf(" %10.1f", c.best[v] * 1e9);
         printf(" %12.3f %12.3f %12.3f\n", c.best[0] / c.best[1], c.best[0] / c.best[2], c.best[0] / c.best[3]);
     }
+}
+
+// Seconds, the fastest of the load rounds.
+struct LoadTimes {
+    double vorelLoad = 1e30, emptyLoad = 1e30, reads = 1e30, refill = 1e30;
+};
+
+static void keepFastest(double* fastest, double seconds)
+{
+    if (seconds < *fastest)
+        *fastest = seconds;
+}
+
+// Loading Vorel.arx, and HOOK refilling its table after UNHOOK.
+static bool timeVorelLoad(const char* path, LoadTimes* times)
+{
+    double start = now();
+    if (!load(path))
+        return false;
+    keepFastest(&times->vorelLoad, now() - start);
+    hostTypeText("UNHOOK\r");
+    start = now();
+    hostTypeText("HOOK\r");
+    keepFastest(&times->refill, now() - start);
+    unload(path);
+    return true;
+}
+
+// Loading the empty module and making the registry reads Vorel's loader makes.
+static bool timeEmptyLoad(const char* path, LoadTimes* times)
+{
+    double start = now();
+    if (!load(path))
+        return false;
+    double read = now();
+    readBindings();
+    double done = now();
+    keepFastest(&times->emptyLoad, done - start);
+    keepFastest(&times->reads, done - read);
+    unload(path);
+    return true;
+}
+
+// Once: loading the module beside an empty module that is given the same registry reads, and
+// HOOK refilling the table after UNHOOK; the fastest of a few rounds, taken in turn.
+static bool timeLoads(const ModulePaths& paths, LoadTimes* times)
+{
+    unload(paths.vorel);
+    for (int round = 0; round < kLoadRounds; ++round)
+        if (!timeVorelLoad(paths.vorel, times) || !timeEmptyLoad(paths.empty, times))
+            return false;
+    return true;
+}
+
+static void printLoadTimes(const LoadTimes& times)
+{
+    printf("\nLoad, fastest of %d: Vorel.arx with 80 bindings %.0f us; an empty module and the same 80 "
+           "registry reads %.0f us (%.2fx)\n",
+           kLoadRounds, times.vorelLoad * 1e6, times.emptyLoad * 1e6, times.vorelLoad / times.emptyLoad);
+    printf("HOOK after UNHOOK, refilling 80 bindings, fastest of %d: %.0f us (the 80 registry reads alone "
+           "%.0f us)\n\n",
+           kLoadRounds, times.refill * 1e6, times.reads * 1e6);
+}
+
+static void printRatios(const Case (&cases)[kCases], double typedVorel, double typedFloor)
+{
+    printf("RATIO nonkey/empty %.3f\n", cases[kNonKey].best[0] / cases[kNonKey].best[1]);
+    printf("RATIO F1/floor %.3f\n", cases[kF1].best[0] / cases[kF1].best[2]);
+    printf("RATIO F9/floor %.3f\n", cases[kF9].best[0] / cases[kF9].best[2]);
+    printf("RATIO A/floor %.3f\n", cases[kA].best[0] / cases[kA].best[2]);
+    printf("RATIO CTRL+L/floor %.3f\n", cases[kCtrlL].best[0] / cases[kCtrlL].best[2]);
+    printf("INFO F1/accelerator %.3f\n", cases[kF1].best[0] / cases[kF1].best[3]);
+    printf("INFO CTRL+L/accelerator %.3f\n", cases[kCtrlL].best[0] / cases[kCtrlL].best[3]);
+    printf("INFO typed-F9/Vorel-ns %.0f\n", typedVorel * 1e9);
+    printf("INFO typed-F9/floor-ns %.0f\n", typedFloor * 1e9);
+    printf("INFO typed-F9/floor %.3f\n", typedVorel / typedFloor);
+}
+
+static void tearDown(HWND window)
+{
+    DestroyAcceleratorTable(acceleratorTable);
+    hostUnloadAllModules();
+    hostReleaseModifiers();
+    hostEndRegistrySandbox();
+    DestroyWindow(window);
+}
+
+int main()
+{
+    HWND window;
+    if (!setUp(&window))
+        return 1;
+    ModulePaths paths = findModules();
+    if (!loadFilters(paths))
+        return 1;
+    Case cases[kCases];
+    makeCases(window, cases);
+    if (!checkCases(cases))
+        return 1;
+    measureCases(cases);
+    printCaseTable(cases);
 
     double typedVorel, typedFloor;
     if (!timeTypedKeys(&typedVorel, &typedFloor)) {
@@ -464,62 +598,13 @@ int main()
     printf("\nF9 typed after %lu ms without input, taken from the queue, median of %d: Vorel %.0f ns, floor %.0f "
            "ns\n",
            kTypingGapMs, kTypedKeys, typedVorel * 1e9, typedFloor * 1e9);
-    unload(baselinePath);
+    unload(paths.baseline);
 
-    // Once: loading the module beside an empty module that is given the same registry reads, and
-    // HOOK refilling the table after UNHOOK; the fastest of a few rounds, taken in turn.
-    unload(vorelPath);
-    double vorelLoad = 1e30, emptyLoad = 1e30, reads = 1e30, refill = 1e30;
-    for (int round = 0; round < kLoadRounds; ++round) {
-        double start = now();
-        if (!load(vorelPath))
-            return 1;
-        double loaded = now() - start;
-        vorelLoad = loaded < vorelLoad ? loaded : vorelLoad;
-        hostTypeText("UNHOOK\r");
-        start = now();
-        hostTypeText("HOOK\r");
-        double hooked = now() - start;
-        refill = hooked < refill ? hooked : refill;
-        unload(vorelPath);
-
-        start = now();
-        if (!load(emptyPath))
-            return 1;
-        double read = now();
-        readBindings();
-        double done = now();
-        emptyLoad = done - start < emptyLoad ? done - start : emptyLoad;
-        reads = done - read < reads ? done - read : reads;
-        unload(emptyPath);
-    }
-    printf("\nLoad, fastest of %d: Vorel.arx with 80 bindings %.0f us; an empty module and the same 80 "
-           "registry reads %.0f us (%.2fx)\n",
-           kLoadRounds, vorelLoad * 1e6, emptyLoad * 1e6, vorelLoad / emptyLoad);
-    printf("HOOK after UNHOOK, refilling 80 bindings, fastest of %d: %.0f us (the 80 registry reads alone "
-           "%.0f us)\n\n",
-           kLoadRounds, refill * 1e6, reads * 1e6);
-
-    const Case& nonkey = cases[0];
-    const Case& a = cases[1];
-    const Case& f1 = cases[2];
-    const Case& f9 = cases[3];
-    const Case& ctrlL = cases[kCases - 1];
-    printf("RATIO nonkey/empty %.3f\n", nonkey.best[0] / nonkey.best[1]);
-    printf("RATIO F1/floor %.3f\n", f1.best[0] / f1.best[2]);
-    printf("RATIO F9/floor %.3f\n", f9.best[0] / f9.best[2]);
-    printf("RATIO A/floor %.3f\n", a.best[0] / a.best[2]);
-    printf("RATIO CTRL+L/floor %.3f\n", ctrlL.best[0] / ctrlL.best[2]);
-    printf("INFO F1/accelerator %.3f\n", f1.best[0] / f1.best[3]);
-    printf("INFO CTRL+L/accelerator %.3f\n", ctrlL.best[0] / ctrlL.best[3]);
-    printf("INFO typed-F9/Vorel-ns %.0f\n", typedVorel * 1e9);
-    printf("INFO typed-F9/floor-ns %.0f\n", typedFloor * 1e9);
-    printf("INFO typed-F9/floor %.3f\n", typedVorel / typedFloor);
-
-    DestroyAcceleratorTable(acceleratorTable);
-    hostUnloadAllModules();
-    hostReleaseModifiers();
-    hostEndRegistrySandbox();
-    DestroyWindow(window);
+    LoadTimes loads;
+    if (!timeLoads(paths, &loads))
+        return 1;
+    printLoadTimes(loads);
+    printRatios(cases, typedVorel, typedFloor);
+    tearDown(window);
     return 0;
 }

@@ -1,8 +1,8 @@
 // The registration-file import behind File > Import bindings and --import: what a .reg file
 // writes into a sandboxed HKEY_LOCAL_MACHINE, and that a wrong file writes (and deletes) nothing at
 // all. reg_import_peer_test.cpp holds the importer against regedit itself.
-#include "gui_import.h"
 #include "host_control.h"
+#include "reg_importer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 // The exporter beside Wine's regedit: for each registry of the table, `regedit /e` and
 // exportRegistryFile must write the same bytes, and the export imported into an emptied registry
 // must give that registry back. Run by reg_import_peer_test.sh in a scratch copy of a prefix.
-#include "gui_import.h"
-#include "reg_export.h"
+#include "reg_exporter.h"
+#include "reg_importer.h"
+#include "registry_text.h"
 
 #include <gtest/gtest.h>
 
@@ -27,16 +28,6 @@ struct Key {
     std::wstring path;  // under kBase; empty for kBase itself
     std::vector<Value> values;
 };
-
-std::string utf8(const std::wstring& text)
-{
-    if (text.empty())
-        return std::string();
-    int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), (int)text.size(), 0, 0, 0, 0);
-    std::string out(n, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), (int)text.size(), &out[0], n, 0, 0);
-    return out;
-}
 
 // A string value's bytes as the registry holds it: UTF-16 with its terminating zero.
 Value sz(const std::wstring& name, const std::wstring& text, DWORD type = REG_SZ)
@@ -66,11 +57,11 @@ void writeRegistry(const std::vector<Key>& keys)
         std::wstring path = kBase + (k.path.empty() ? L"" : L"\\" + k.path);
         HKEY key;
         ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, 0, 0, KEY_ALL_ACCESS, 0, &key, 0))
-            << utf8(path);
+            << utf8FromWide(path);
         for (const Value& v : k.values)
             ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(key, v.name.empty() ? 0 : v.name.c_str(), 0, v.type,
                                                     (const BYTE*)v.data.data(), (DWORD)v.data.size()))
-                << utf8(v.name);
+                << utf8FromWide(v.name);
         RegCloseKey(key);
     }
 }
@@ -85,7 +76,7 @@ void dumpTree(HKEY key, const std::string& path, std::string& out)
         DWORD nameLength = 16384, size = sizeof data, type;
         if (RegEnumValueW(key, i, name, &nameLength, 0, &type, data, &size) != ERROR_SUCCESS)
             break;
-        out += "  " + utf8(std::wstring(name, nameLength)) + "=" + std::to_string(type) + ":";
+        out += "  " + utf8FromWide(std::wstring(name, nameLength)) + "=" + std::to_string(type) + ":";
         for (DWORD b = 0; b < size; ++b) {
             char hex[4];
             snprintf(hex, sizeof hex, "%02x", data[b]);
@@ -100,10 +91,10 @@ void dumpTree(HKEY key, const std::string& path, std::string& out)
             break;
         HKEY child;
         if (RegOpenKeyExW(key, name, 0, KEY_READ, &child) != ERROR_SUCCESS) {
-            out += "(cannot open " + utf8(name) + ")\n";
+            out += "(cannot open " + utf8FromWide(name) + ")\n";
             continue;
         }
-        dumpTree(child, path + "\\" + utf8(name), out);
+        dumpTree(child, path + "\\" + utf8FromWide(name), out);
         RegCloseKey(child);
     }
 }
@@ -138,7 +129,7 @@ std::string shown(const std::string& bytes)
 {
     if (bytes.size() < 2 || bytes.compare(0, 2, "\xFF\xFE") != 0)
         return "(not UTF-16 with a byte-order mark) " + bytes.substr(0, 64);
-    std::string text = utf8(std::wstring((const wchar_t*)(bytes.data() + 2), (bytes.size() - 2) / 2));
+    std::string text = utf8FromWide(std::wstring((const wchar_t*)(bytes.data() + 2), (bytes.size() - 2) / 2));
     std::string out;
     for (char c : text)
         out += c == '\r' ? std::string("\\r") : std::string(1, c);
@@ -475,7 +466,7 @@ TEST_F(ExportPeer, KeyDeletedWhileExported)
 {
     writeRegistry({{L"", {sz(L"a", L"1")}}, {L"Sub", {sz(L"b", L"2")}}, {L"Sub\\Inner", {sz(L"c", L"3")}}});
     for (const wchar_t* opened : {kBase, L"Software\\VorelExport\\Sub"}) {
-        SCOPED_TRACE(utf8(opened));
+        SCOPED_TRACE(utf8FromWide(opened));
         writeRegistry({{L"Sub\\Inner", {sz(L"c", L"3")}}});
         HKEY key;
         ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, opened, 0, KEY_READ, &key));
@@ -483,7 +474,8 @@ TEST_F(ExportPeer, KeyDeletedWhileExported)
         RegDeleteKeyW(HKEY_LOCAL_MACHINE, kBase);
         std::string text, error;
         EXPECT_FALSE(exportRegistryText(key, L"HKEY_LOCAL_MACHINE\\" + std::wstring(opened), text, error));
-        EXPECT_EQ("HKEY_LOCAL_MACHINE\\" + utf8(opened) + ": the key was deleted while it was being exported", error);
+        EXPECT_EQ("HKEY_LOCAL_MACHINE\\" + utf8FromWide(opened) + ": the key was deleted while it was being exported",
+                  error);
         RegCloseKey(key);
     }
 }

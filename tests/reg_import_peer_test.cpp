@@ -1,7 +1,8 @@
 // The importer beside Wine's regedit: each .reg text of the table, imported by `regedit /s` and by
 // importRegistryFile into this (scratch) prefix, must leave the same keys and values; a text the
 // importer refuses must leave nothing at all. Run by reg_import_peer_test.sh in a copy of a prefix.
-#include "gui_import.h"
+#include "reg_importer.h"
+#include "registry_text.h"
 
 #include <gtest/gtest.h>
 
@@ -189,18 +190,14 @@ std::string shownEscape(wchar_t c)
         snprintf(buf, sizeof buf, "\\x%02x", (unsigned)c);
         return buf;
     }
-    int n = WideCharToMultiByte(CP_UTF8, 0, &c, 1, buf, sizeof buf, 0, 0);
-    return std::string(buf, n);
+    return utf8FromWide(std::wstring(1, c));
 }
 
 // The escapes regedit warned of ("regedit: Unrecognized escape sequence [\t]", in the console's
 // code page), one "\t" a line; any other line it printed as it is.
 std::string regeditWarnings(const std::string& output)
 {
-    int n = MultiByteToWideChar(CP_OEMCP, 0, output.data(), (int)output.size(), 0, 0);
-    std::wstring text(n, L'\0');
-    if (n)
-        MultiByteToWideChar(CP_OEMCP, 0, output.data(), n ? (int)output.size() : 0, &text[0], n);
+    std::wstring text = wideFromOem(output);
     const std::wstring head = L"regedit: Unrecognized escape sequence [\\";
     std::string out;
     for (size_t start = 0; start < text.size();) {
@@ -251,10 +248,7 @@ std::string expand(const std::string& text)
 // The text (UTF-8 in this source) as a Windows regedit export writes it: UTF-16LE with a mark.
 std::string utf16(const std::string& raw)
 {
-    std::string text = expand(raw);
-    int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), (int)text.size(), 0, 0);
-    std::wstring wide(n, L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), (int)text.size(), &wide[0], n);
+    std::wstring wide = wideFromUtf8(expand(raw));
     return "\xFF\xFE" + std::string((const char*)wide.data(), wide.size() * 2);
 }
 

@@ -3,9 +3,9 @@
 
 #include "gui_command_pane.h"
 #include "gui_drawing.h"
-#include "gui_import.h"
 #include "host_control.h"
-#include "reg_export.h"
+#include "reg_exporter.h"
+#include "reg_importer.h"
 
 #include <windows.h>
 #include <commdlg.h>

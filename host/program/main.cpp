@@ -1,10 +1,10 @@
 // The stand-in host program: loads modules into the host and runs session scripts, headless or
 // in the host's window; imports and exports registration files.
-#include "gui_import.h"
 #include "gui_window.h"
 #include "host_control.h"
 #include "quoted_text.h"
-#include "reg_export.h"
+#include "reg_exporter.h"
+#include "reg_importer.h"
 #include "session_script.h"
 #include "system_text.h"
 

@@ -4,6 +4,8 @@
 #include "host_control.h"
 #include "quoted_text.h"
 #include "registry_limits.h"
+#include "registry_roots.h"
+#include "registry_text.h"
 
 #include <cstdio>
 #include <vector>
@@ -34,12 +36,12 @@ bool splitPath(const std::string& path, HKEY* root, std::string* subkey)
     size_t slash = path.find('\\');
     std::string head = path.substr(0, slash);
     *subkey = slash == std::string::npos ? std::string() : path.substr(slash + 1);
-    if (_stricmp(head.c_str(), "HKLM") == 0 || _stricmp(head.c_str(), "HKEY_LOCAL_MACHINE") == 0)
-        *root = HKEY_LOCAL_MACHINE;
-    else if (_stricmp(head.c_str(), "HKCU") == 0 || _stricmp(head.c_str(), "HKEY_CURRENT_USER") == 0)
-        *root = HKEY_CURRENT_USER;
-    else
+    const RegistryRoot* named = rootByName(head, RootUse::kSessionScript);
+    if (!named)
+        named = rootByShortName(head, RootUse::kSessionScript);
+    if (!named)
         return false;
+    *root = named->key;
     return !subkey->empty();
 }
 
@@ -81,12 +83,7 @@ std::string typeName(DWORD type)
 }
 
 // A name's length as the registry counts it: the characters the ANSI text converts to.
-size_t registryLength(const std::string& name)
-{
-    if (name.empty())
-        return 0;
-    return (size_t)MultiByteToWideChar(CP_ACP, 0, name.data(), (int)name.size(), 0, 0);
-}
+size_t registryLength(const std::string& name) { return wideFromAnsi(name).size(); }
 
 // The path and every name in it within the registry's limits, so that none is cut on the way.
 bool checkKeyPath(const std::string& subkey, std::string& message)

@@ -1,5 +1,5 @@
-// A module that does only what any module must to be loaded and unloaded: what Vorel's load time
-// is set beside.
+// The benchmark modules' entry point: only what any module must do to be loaded and unloaded.
+// Alone it is the empty module that Vorel's load time is set beside.
 #include "host_interface.h"
 
 extern "C" __declspec(dllexport) int acrxEntryPoint(int msg, void* appId)

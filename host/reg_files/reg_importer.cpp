@@ -1,7 +1,7 @@
 // Imports a registration (.reg) file: the whole file is read and checked, then written.
-#include "gui_import.h"
+#include "reg_importer.h"
 
-#include "reg_file.h"
+#include "reg_parser.h"
 #include "system_text.h"
 
 #include <algorithm>
@@ -116,6 +116,56 @@ std::vector<std::string> noteLines(const std::string& name, const RegCheck& chec
     return lines;
 }
 
+// Reads the file into text, no more than most bytes; the system's error code, ERROR_SUCCESS when
+// the data ended or most were read. A disk file's room is taken at once, anything else (a pipe, a
+// device) gets room for the most it may hold.
+DWORD readUpTo(HANDLE file, size_t most, std::string& text)
+{
+    LARGE_INTEGER size;
+    bool sized = GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size);
+    text.reserve(sized && (ULONGLONG)size.QuadPart < most ? (size_t)size.QuadPart + 1 : most);
+    for (;;) {
+        size_t had = text.size();
+        size_t want = std::min<size_t>(1 << 20, most - had);
+        text.resize(had + want);
+        DWORD got = 0;
+        BOOL read = ReadFile(file, &text[had], (DWORD)want, &got, 0);
+        text.resize(had + got);
+        if (!read) {
+            DWORD code = GetLastError();
+            // the writing end closed: the end of the data
+            return code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF ? ERROR_SUCCESS : code;
+        }
+        if (got == 0 || text.size() == most)
+            return ERROR_SUCCESS;
+    }
+}
+
+// The file's bytes, read up to one byte past the most a .reg file may hold: enough to refuse a longer one.
+bool readFileText(const char* path, std::string& text, std::string& error)
+{
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, 0);
+    if (file == INVALID_HANDLE_VALUE) {
+        error = std::string(path) + ": cannot be read (" + systemText(GetLastError()) + ")";
+        return false;
+    }
+    DWORD code;
+    try {
+        code = readUpTo(file, kMaxRegFileBytes + 1, text);
+    } catch (const std::bad_alloc&) {
+        CloseHandle(file);
+        error = std::string(path) + ": not enough memory to read it";
+        return false;
+    }
+    CloseHandle(file);
+    if (code != ERROR_SUCCESS) {
+        error = std::string(path) + ": cannot be read (" + systemText(code) + ")";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool importRegistryText(const std::string& name, const std::string& text, RegistryImport* result,
@@ -151,48 +201,8 @@ bool importRegistryText(const std::string& name, const std::string& text, Regist
 bool importRegistryFile(const char* path, RegistryImport* result, std::string& error)
 {
     *result = RegistryImport();
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, 0);
-    if (file == INVALID_HANDLE_VALUE) {
-        error = std::string(path) + ": cannot be read (" + systemText(GetLastError()) + ")";
-        return false;
-    }
-    // One byte past the limit is enough to refuse the file; a disk file's room is taken at once,
-    // anything else (a pipe, a device) gets room for the most it may hold.
-    const size_t most = kMaxRegFileBytes + 1;
     std::string text;
-    DWORD code = ERROR_SUCCESS;
-    try {
-        LARGE_INTEGER size;
-        bool sized = GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size);
-        text.reserve(sized && (ULONGLONG)size.QuadPart < most ? (size_t)size.QuadPart + 1 : most);
-        for (;;) {
-            size_t had = text.size();
-            size_t want = std::min<size_t>(1 << 20, most - had);
-            text.resize(had + want);
-            DWORD got = 0;
-            BOOL read = ReadFile(file, &text[had], (DWORD)want, &got, 0);
-            text.resize(had + got);
-            if (!read) {
-                code = GetLastError();
-                if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF)
-                    code = ERROR_SUCCESS;  // the writing end closed: the end of the data
-                break;
-            }
-            if (got == 0 || text.size() == most)
-                break;
-        }
-    } catch (const std::bad_alloc&) {
-        CloseHandle(file);
-        error = std::string(path) + ": not enough memory to read it";
-        return false;
-    }
-    CloseHandle(file);
-    if (code != ERROR_SUCCESS) {
-        error = std::string(path) + ": cannot be read (" + systemText(code) + ")";
-        return false;
-    }
-    return importRegistryText(path, text, result, error);
+    return readFileText(path, text, error) && importRegistryText(path, text, result, error);
 }
 
 std::string describeImport(const char* path, const RegistryImport& result)

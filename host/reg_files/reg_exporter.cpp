@@ -1,6 +1,8 @@
 // Exports a registry key and its subtree as regedit does: the whole text first, then the file at once.
-#include "reg_export.h"
+#include "reg_exporter.h"
 
+#include "registry_roots.h"
+#include "registry_text.h"
 #include "system_text.h"
 
 #include <cstdio>
@@ -12,37 +14,6 @@ namespace {
 const wchar_t kHeader[] = L"Windows Registry Editor Version 5.00\r\n\r\n";
 // regedit breaks a hex line after the comma that takes it to this many characters.
 const size_t kHexLineEnd = 77;
-
-struct Root {
-    const char* name;
-    const char* shortName;  // regedit does not take it, but people write it
-    HKEY key;
-};
-
-const Root kRoots[] = {
-    {"HKEY_LOCAL_MACHINE", "HKLM", HKEY_LOCAL_MACHINE}, {"HKEY_CURRENT_USER", "HKCU", HKEY_CURRENT_USER},
-    {"HKEY_CLASSES_ROOT", "HKCR", HKEY_CLASSES_ROOT},   {"HKEY_USERS", "HKU", HKEY_USERS},
-    {"HKEY_CURRENT_CONFIG", "HKCC", HKEY_CURRENT_CONFIG}, {"HKEY_DYN_DATA", "HKDD", HKEY_DYN_DATA},
-};
-
-std::string ansi(const std::wstring& text)
-{
-    if (text.empty())
-        return std::string();
-    int n = WideCharToMultiByte(CP_ACP, 0, text.data(), (int)text.size(), 0, 0, 0, 0);
-    std::string out(n, '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), (int)text.size(), &out[0], n, 0, 0);
-    return out;
-}
-
-std::wstring wide(const char* text)
-{
-    int n = MultiByteToWideChar(CP_ACP, 0, text, -1, 0, 0);
-    std::wstring out(n > 0 ? n : 1, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text, -1, &out[0], n);
-    out.resize(wcslen(out.c_str()));
-    return out;
-}
 
 class Exporter {
 public:
@@ -70,9 +41,9 @@ bool Exporter::fail(const std::wstring& path, LONG code)
 {
     // A subkey listed a moment ago and not found now went the same way.
     if (code == ERROR_KEY_DELETED || code == ERROR_FILE_NOT_FOUND)
-        error = ansi(path) + ": the key was deleted while it was being exported";
+        error = ansiFromWide(path) + ": the key was deleted while it was being exported";
     else
-        error = ansi(path) + ": cannot be read (" + systemText(code) + ")";
+        error = ansiFromWide(path) + ": cannot be read (" + systemText(code) + ")";
     return false;
 }
 
@@ -225,6 +196,51 @@ void Exporter::writeValue(DWORD nameLength, DWORD type, DWORD size)
     out_ += L"\r\n";
 }
 
+// The key that KEY names ("HKEY_LOCAL_MACHINE\Software\Quintan", a root as regedit spells it),
+// opened for reading.
+bool openNamedKey(const char* key, HKEY* opened, std::string& error)
+{
+    const char* slash = strchr(key, '\\');
+    std::string rootName = slash ? std::string(key, slash) : std::string(key);
+    if (rootName.empty()) {
+        error = "no key to export given: name one such as HKEY_LOCAL_MACHINE\\Software\\Quintan";
+        return false;
+    }
+    const RegistryRoot* root;
+    std::string refused;
+    if (!regeditRoot(rootName, RootUse::kRegeditExport, &root, refused)) {
+        error = std::string(key) + ": " + refused;
+        return false;
+    }
+    LONG code = RegOpenKeyExW(root->key, slash ? wideFromAnsi(slash + 1).c_str() : L"", 0, KEY_READ, opened);
+    if (code == ERROR_FILE_NOT_FOUND)
+        error = std::string(key) + ": no such key";
+    else if (code != ERROR_SUCCESS)
+        error = std::string(key) + ": cannot be opened (" + systemText(code) + ")";
+    return code == ERROR_SUCCESS;
+}
+
+// The bytes as the whole of a new file at path; a file that could not be written whole is deleted,
+// as one cut short would read as a smaller registry.
+bool writeWholeFile(const char* path, const std::string& bytes, std::string& error)
+{
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, 0);
+    if (file == INVALID_HANDLE_VALUE) {
+        error = std::string(path) + ": cannot be written (" + systemText((LONG)GetLastError()) + ")";
+        return false;
+    }
+    DWORD written = 0;
+    bool wrote = WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, 0) && written == bytes.size();
+    LONG writeCode = wrote ? ERROR_SUCCESS : (LONG)GetLastError();
+    if (!CloseHandle(file) && wrote)
+        wrote = false, writeCode = (LONG)GetLastError();
+    if (!wrote) {
+        DeleteFileA(path);
+        error = std::string(path) + ": cannot be written (" + systemText(writeCode) + ")";
+    }
+    return wrote;
+}
+
 }  // namespace
 
 bool exportRegistryText(HKEY key, const std::wstring& shownPath, std::string& out, std::string& error)
@@ -245,57 +261,11 @@ bool exportRegistryFile(const char* path, const char* key, std::string& error)
         error = "no file to export to given";
         return false;
     }
-    const char* slash = strchr(key, '\\');
-    std::string rootName = slash ? std::string(key, slash) : std::string(key);
-    if (rootName.empty()) {
-        error = "no key to export given: name one such as HKEY_LOCAL_MACHINE\\Software\\Quintan";
-        return false;
-    }
-    const Root* root = 0;
-    for (const Root& r : kRoots) {
-        if (_stricmp(rootName.c_str(), r.name) == 0)
-            root = &r;
-        else if (_stricmp(rootName.c_str(), r.shortName) == 0) {
-            error = std::string(key) + ": regedit does not take " + rootName + ": write " + r.name;
-            return false;
-        }
-    }
-    if (!root) {
-        error = std::string(key) + ": unknown root \"" + rootName +
-                "\" (regedit takes HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_CLASSES_ROOT, HKEY_USERS, "
-                "HKEY_CURRENT_CONFIG and HKEY_DYN_DATA)";
-        return false;
-    }
     HKEY opened;
-    LONG code = RegOpenKeyExW(root->key, slash ? wide(slash + 1).c_str() : L"", 0, KEY_READ, &opened);
-    if (code == ERROR_FILE_NOT_FOUND) {
-        error = std::string(key) + ": no such key";
+    if (!openNamedKey(key, &opened, error))
         return false;
-    }
-    if (code != ERROR_SUCCESS) {
-        error = std::string(key) + ": cannot be opened (" + systemText(code) + ")";
-        return false;
-    }
     std::string bytes;
-    bool done = exportRegistryText(opened, wide(key), bytes, error);
+    bool exported = exportRegistryText(opened, wideFromAnsi(key), bytes, error);
     RegCloseKey(opened);
-    if (!done)
-        return false;
-
-    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, 0);
-    if (file == INVALID_HANDLE_VALUE) {
-        error = std::string(path) + ": cannot be written (" + systemText((LONG)GetLastError()) + ")";
-        return false;
-    }
-    DWORD written = 0;
-    bool wrote = WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, 0) && written == bytes.size();
-    LONG writeCode = wrote ? ERROR_SUCCESS : (LONG)GetLastError();
-    if (!CloseHandle(file) && wrote)
-        wrote = false, writeCode = (LONG)GetLastError();
-    if (!wrote) {
-        DeleteFileA(path);  // a file cut short would read as a smaller registry
-        error = std::string(path) + ": cannot be written (" + systemText(writeCode) + ")";
-        return false;
-    }
-    return true;
+    return exported && writeWholeFile(path, bytes, error);
 }

@@ -1,7 +1,9 @@
 // Reads a registration (.reg) file the way regedit does, every line checked before anything is written.
-#include "reg_file.h"
+#include "reg_parser.h"
 
 #include "registry_limits.h"
+#include "registry_roots.h"
+#include "registry_text.h"
 
 #include <cstdio>
 
@@ -9,38 +11,6 @@ namespace {
 
 const wchar_t kHeader4[] = L"REGEDIT4";
 const wchar_t kHeader5[] = L"Windows Registry Editor Version 5.00";
-
-struct Root {
-    const wchar_t* name;
-    const wchar_t* shortName;  // regedit does not take it, but people write it
-    HKEY key;
-};
-
-const Root kRoots[] = {
-    {L"HKEY_LOCAL_MACHINE", L"HKLM", HKEY_LOCAL_MACHINE}, {L"HKEY_CURRENT_USER", L"HKCU", HKEY_CURRENT_USER},
-    {L"HKEY_CLASSES_ROOT", L"HKCR", HKEY_CLASSES_ROOT},   {L"HKEY_USERS", L"HKU", HKEY_USERS},
-    {L"HKEY_CURRENT_CONFIG", L"HKCC", HKEY_CURRENT_CONFIG},
-};
-
-std::string utf8(const std::wstring& text)
-{
-    if (text.empty())
-        return std::string();
-    int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), (int)text.size(), 0, 0, 0, 0);
-    std::string out(n, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), (int)text.size(), &out[0], n, 0, 0);
-    return out;
-}
-
-std::wstring fromAnsi(const char* bytes, size_t size)
-{
-    if (!size)
-        return std::wstring();
-    int n = MultiByteToWideChar(CP_ACP, 0, bytes, (int)size, 0, 0);
-    std::wstring out(n, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, bytes, (int)size, &out[0], n);
-    return out;
-}
 
 bool isBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
@@ -59,6 +29,21 @@ void skipBlanks(const std::wstring& s, size_t* at)
 {
     while (*at < s.size() && isBlank(s[*at]))
         ++*at;
+}
+
+// The hex byte of one or two digits at line[*at], added to bytes; 0, or what is wrong there.
+const char* readHexByte(const std::wstring& line, size_t* at, std::string* bytes)
+{
+    int value = hexDigit(line[*at]);
+    if (value < 0)
+        return "expected a hex byte such as 0a";
+    ++*at;
+    if (*at < line.size() && hexDigit(line[*at]) >= 0)
+        value = value * 16 + hexDigit(line[(*at)++]);
+    if (*at < line.size() && hexDigit(line[*at]) >= 0)
+        return "a hex byte has at most two digits";
+    bytes->push_back((char)value);
+    return 0;
 }
 
 // Nothing but blanks and perhaps a ; comment from here to the end of the line.
@@ -132,15 +117,7 @@ private:
         return true;
     }
     static void decode(const wchar_t* text, size_t size, std::wstring& line) { line.assign(text, size); }
-    static void decode(const char* text, size_t size, std::wstring& line)
-    {
-        line.clear();
-        if (!size)
-            return;
-        int n = MultiByteToWideChar(CP_ACP, 0, text, (int)size, 0, 0);
-        line.resize(n);
-        MultiByteToWideChar(CP_ACP, 0, text, (int)size, &line[0], n);
-    }
+    static void decode(const char* text, size_t size, std::wstring& line) { line = wideFromAnsi(text, size); }
     // Line ends before text[count]; a CR there whose LF is past it has not ended its line yet.
     template <class Char>
     static size_t countLineEnds(const Char* text, size_t count, size_t size)
@@ -164,7 +141,7 @@ private:
 std::string shownCharacter(wchar_t c)
 {
     if (c >= 0x20 && c != 0x7f)
-        return utf8(std::wstring(1, c));
+        return utf8FromWide(std::wstring(1, c));
     char text[8];
     snprintf(text, sizeof text, "\\x%02x", (unsigned)c);
     return text;
@@ -194,12 +171,18 @@ private:
     bool nextLine();
     void skipContinuedLines(bool continues);
     void emit(const RegChange& change);
+    void readBody();
+    void noteWhereReadingStopped();
     bool readKeyLine(size_t index, size_t at);
     bool readValueLine(size_t* index, size_t at);
+    bool readValueData(size_t* index, size_t at, RegChange* change);
+    bool readDword(size_t index, size_t at, RegChange* change);
+    bool readHexValue(size_t* index, size_t at, RegChange* change);
     void readIgnoredLine(size_t index, size_t at);
     bool readQuoted(size_t index, size_t* at, std::wstring* out);
     bool readHexType(size_t index, size_t* at, DWORD* type);
     bool readHexBytes(size_t* index, size_t at, std::string* bytes);
+    bool nextHexLine(size_t* index, size_t* at);
     std::string stringData(const std::string& bytes) const;
 
     Lines lines_;
@@ -260,32 +243,43 @@ void Reader::read()
             return;
         }
     } else {
-        while (nextLine()) {
-            size_t i = lines_.index();
-            const std::wstring& line = line_;
-            at = 0;
-            skipBlanks(line, &at);
-            if (at == line.size() || line[at] == L';' || line[at] == L'#')
-                continue;
-            if (line[at] == L'[') {
-                if (!readKeyLine(i, at)) {
-                    // what follows a wrong key line is still checked, as values of some key
-                    inKey_ = true;
-                    keyDeleted_ = false;
-                }
-            } else if (inKey_ && keyDeleted_) {
-                readIgnoredLine(i, at);
-            } else if (line[at] != L'"' && line[at] != L'@') {
-                fail(i, "expected [KEY], \"NAME\"=... or @=...");
-            } else if (!inKey_) {
-                fail(i, "a value before the first [KEY]");
-            } else {
-                readValueLine(&i, at);
+        readBody();
+    }
+    if (!stopped_)
+        noteWhereReadingStopped();
+}
+
+// The lines after the header, each a key, a value, a comment or blank.
+void Reader::readBody()
+{
+    while (nextLine()) {
+        size_t i = lines_.index();
+        const std::wstring& line = line_;
+        size_t at = 0;
+        skipBlanks(line, &at);
+        if (at == line.size() || line[at] == L';' || line[at] == L'#')
+            continue;
+        if (line[at] == L'[') {
+            if (!readKeyLine(i, at)) {
+                // what follows a wrong key line is still checked, as values of some key
+                inKey_ = true;
+                keyDeleted_ = false;
             }
+        } else if (inKey_ && keyDeleted_) {
+            readIgnoredLine(i, at);
+        } else if (line[at] != L'"' && line[at] != L'@') {
+            fail(i, "expected [KEY], \"NAME\"=... or @=...");
+        } else if (!inKey_) {
+            fail(i, "a value before the first [KEY]");
+        } else {
+            readValueLine(&i, at);
         }
     }
-    if (stopped_)
-        return;
+}
+
+// A limit of what is read, or a text that ends in half a character, said on the line it ends at.
+void Reader::noteWhereReadingStopped()
+{
     if (lines_.stop() == Lines::kNul) {
         fail(lines_.index(), "a NUL character (regedit stops reading there)");
     } else if (lines_.stop() == Lines::kTooLong) {
@@ -335,18 +329,10 @@ bool Reader::readKeyLine(size_t index, size_t at)
     if (deleted)
         path.erase(0, 1);
     size_t slash = path.find(L'\\');
-    std::wstring rootName = path.substr(0, slash);
-    const Root* root = 0;
-    for (const Root& r : kRoots) {
-        if (_wcsicmp(r.name, rootName.c_str()) == 0)
-            root = &r;
-        else if (_wcsicmp(r.shortName, rootName.c_str()) == 0)
-            return fail(index, "regedit does not take " + utf8(rootName) + ": write " + utf8(r.name));
-    }
-    if (!root)
-        return fail(index, "unknown root \"" + utf8(rootName) +
-                               "\" (regedit takes HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_CLASSES_ROOT, "
-                               "HKEY_USERS and HKEY_CURRENT_CONFIG)");
+    const RegistryRoot* root;
+    std::string refused;
+    if (!regeditRoot(path.substr(0, slash), RootUse::kRegeditImport, &root, refused))
+        return fail(index, refused);
     std::wstring key;
     size_t depth = 0;
     for (size_t start = slash; start != std::wstring::npos && start < path.size();) {
@@ -440,14 +426,9 @@ bool Reader::readHexBytes(size_t* index, size_t at, std::string* bytes)
                 skipContinuedLines(true);
                 return false;
             }
-            // Comment lines may sit between the parts; the end of the file ends the data.
-            do {
-                if (!nextLine())
-                    return true;
-                at = 0;
-                skipBlanks(line_, &at);
-            } while (at < line_.size() && line_[at] == L';');
-            *index = lines_.index();
+            // the end of the file ends the data
+            if (!nextHexLine(index, &at))
+                return true;
             if (at == line_.size() || hexDigit(line_[at]) < 0) {
                 fail(*index, "expected the hex data to go on after the \\ of the line before");
                 skipContinuedLines(continuesHex(line_));
@@ -455,20 +436,7 @@ bool Reader::readHexBytes(size_t* index, size_t at, std::string* bytes)
             }
             continue;
         }
-        const char* wrong = 0;
-        int high = hexDigit(line[at]);
-        if (high < 0) {
-            wrong = "expected a hex byte such as 0a";
-        } else {
-            int value = high;
-            ++at;
-            if (at < line.size() && hexDigit(line[at]) >= 0)
-                value = value * 16 + hexDigit(line[at++]);
-            if (at < line.size() && hexDigit(line[at]) >= 0)
-                wrong = "a hex byte has at most two digits";
-            else
-                bytes->push_back((char)value);
-        }
+        const char* wrong = readHexByte(line, &at, bytes);
         if (!wrong && at < line.size() && line[at] == L',') {
             ++at;
             continue;
@@ -481,6 +449,20 @@ bool Reader::readHexBytes(size_t* index, size_t at, std::string* bytes)
     }
 }
 
+// After a \ that continues hex data: the next line that is no comment (comment lines may sit
+// between the parts), *at at its first non-blank; false at the end of the file.
+bool Reader::nextHexLine(size_t* index, size_t* at)
+{
+    do {
+        if (!nextLine())
+            return false;
+        *at = 0;
+        skipBlanks(line_, at);
+    } while (*at < line_.size() && line_[*at] == L';');
+    *index = lines_.index();
+    return true;
+}
+
 // String types given as hex bytes: UTF-16 in a Unicode file, ANSI otherwise (converted as
 // regedit converts them); regedit adds a terminating zero where the bytes end without one.
 std::string Reader::stringData(const std::string& bytes) const
@@ -488,7 +470,7 @@ std::string Reader::stringData(const std::string& bytes) const
     if (bytes.empty())
         return bytes;
     std::wstring text = unicode_ ? std::wstring((const wchar_t*)bytes.data(), bytes.size() / 2)
-                                 : fromAnsi(bytes.data(), bytes.size());
+                                 : wideFromAnsi(bytes.data(), bytes.size());
     if (unicode_ ? text.back() != L'\0' : bytes.back() != '\0')
         text += L'\0';
     return std::string((const char*)text.data(), text.size() * sizeof(wchar_t));
@@ -511,45 +493,69 @@ bool Reader::readValueLine(size_t* index, size_t at)
     ++at;
     skipBlanks(line, &at);
     RegChange change = {RegChange::kSetValue, (int)*index + 1, root_, key_, name, REG_SZ, ""};
+    if (!readValueData(index, at, &change))
+        return false;
+    emit(change);
+    return true;
+}
+
+// What follows the = of a value line: what the value becomes, or that it is deleted.
+bool Reader::readValueData(size_t* index, size_t at, RegChange* change)
+{
+    const std::wstring& line = line_;
     if (at < line.size() && line[at] == L'-') {
         if (!restIsEnd(line, at + 1))
             return fail(*index, "text after =-");
-        change.kind = RegChange::kDeleteValue;
-    } else if (at < line.size() && line[at] == L'"') {
+        change->kind = RegChange::kDeleteValue;
+        return true;
+    }
+    if (at < line.size() && line[at] == L'"') {
         std::wstring data;
         if (!readQuoted(*index, &at, &data))
             return false;
         if (!restIsEnd(line, at))
             return fail(*index, "text after the closing quote");
         data += L'\0';
-        change.data.assign((const char*)data.data(), data.size() * sizeof(wchar_t));
-    } else if (startsWith(line, at, L"dword:")) {
-        at += 6;
-        skipBlanks(line, &at);
-        size_t digits = 0;
-        DWORD value = 0;
-        for (; at < line.size() && hexDigit(line[at]) >= 0; ++at, ++digits)
-            value = value * 16 + hexDigit(line[at]);
-        if (digits == 0 || digits > 8 || !restIsEnd(line, at))
-            return fail(*index, "dword: takes 1 to 8 hex digits");
-        change.type = REG_DWORD;
-        change.data.assign((const char*)&value, sizeof value);
-    } else if (startsWith(line, at, L"hex:") || startsWith(line, at, L"hex(")) {
-        std::string bytes;
-        if (!readHexType(*index, &at, &change.type)) {
-            skipContinuedLines(continuesHex(line));
-            return false;
-        }
-        if (!readHexBytes(index, at, &bytes))
-            return false;
-        bool isString = change.type == REG_SZ || change.type == REG_EXPAND_SZ || change.type == REG_MULTI_SZ;
-        if (isString && unicode_ && bytes.size() % 2)
-            return fail(*index, "a string in a UTF-16 file given as an odd number of hex bytes");
-        change.data = isString ? stringData(bytes) : bytes;
-    } else {
-        return fail(*index, "expected \"DATA\", -, dword:, hex: or hex(N): after =");
+        change->data.assign((const char*)data.data(), data.size() * sizeof(wchar_t));
+        return true;
     }
-    emit(change);
+    if (startsWith(line, at, L"dword:"))
+        return readDword(*index, at + 6, change);
+    if (startsWith(line, at, L"hex:") || startsWith(line, at, L"hex("))
+        return readHexValue(index, at, change);
+    return fail(*index, "expected \"DATA\", -, dword:, hex: or hex(N): after =");
+}
+
+// The digits after dword:
+bool Reader::readDword(size_t index, size_t at, RegChange* change)
+{
+    const std::wstring& line = line_;
+    skipBlanks(line, &at);
+    size_t digits = 0;
+    DWORD value = 0;
+    for (; at < line.size() && hexDigit(line[at]) >= 0; ++at, ++digits)
+        value = value * 16 + hexDigit(line[at]);
+    if (digits == 0 || digits > 8 || !restIsEnd(line, at))
+        return fail(index, "dword: takes 1 to 8 hex digits");
+    change->type = REG_DWORD;
+    change->data.assign((const char*)&value, sizeof value);
+    return true;
+}
+
+// hex: or hex(N): and the bytes after it, on as many lines as they continue to.
+bool Reader::readHexValue(size_t* index, size_t at, RegChange* change)
+{
+    std::string bytes;
+    if (!readHexType(*index, &at, &change->type)) {
+        skipContinuedLines(continuesHex(line_));
+        return false;
+    }
+    if (!readHexBytes(index, at, &bytes))
+        return false;
+    bool isString = change->type == REG_SZ || change->type == REG_EXPAND_SZ || change->type == REG_MULTI_SZ;
+    if (isString && unicode_ && bytes.size() % 2)
+        return fail(*index, "a string in a UTF-16 file given as an odd number of hex bytes");
+    change->data = isString ? stringData(bytes) : bytes;
     return true;
 }
 
