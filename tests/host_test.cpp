@@ -127,3 +127,50 @@ TEST(HostDrawings, TextSentToAClosedDrawingIsRefused)
     EXPECT_EQ(snap, 1);
     EXPECT_TRUE(hostCloseDrawing());
 }
+
+// ---- one module, one entry
+
+static std::string transcript;
+static void keepOutput(const char* text) { transcript += text; }
+
+// The fixture modules' folder as the system writes it, with a trailing backslash.
+static std::string fixturesFolder()
+{
+    char program[MAX_PATH], folder[MAX_PATH];
+    GetModuleFileNameA(0, program, sizeof program);
+    std::string beside(program);
+    beside = beside.substr(0, beside.find_last_of('\\') + 1) + "..\\fixtures\\";
+    GetFullPathNameA(beside.c_str(), sizeof folder, folder, 0);
+    return folder;
+}
+
+// The system gives a module one handle however its path is written: a second load under another
+// spelling is refused, and the module unloads under any of them, its messages sent once.
+TEST(HostModules, OneModuleIsOneEntryHoweverItsPathIsWritten)
+{
+    const std::string folder = fixturesFolder();
+    const std::string path = folder + "fixture.arx";
+    std::string slashes = path;
+    for (char& c : slashes)
+        if (c == '\\')
+            c = '/';
+    const std::string spellings[] = {folder + ".\\fixture.arx", folder + "..\\fixtures\\fixture.arx",
+                                     folder + "FIXTURE.ARX", slashes,
+                                     folder + "fixture_link.arx"};  // a symbolic link to it
+    hostSetOutput(keepOutput);
+    for (const std::string& other : spellings) {
+        transcript.clear();
+        char error[MAX_PATH + 64] = "";
+        ASSERT_TRUE(hostLoadModule(path.c_str(), error, sizeof error)) << error;
+        EXPECT_FALSE(hostLoadModule(other.c_str(), error, sizeof error)) << other;
+        EXPECT_EQ(other + ": already loaded", error);
+        EXPECT_EQ(hostModuleCount(), 1) << other;
+        EXPECT_STREQ(hostModulePath(0), path.c_str()) << other;
+        EXPECT_TRUE(hostUnloadModule(other.c_str(), error, sizeof error)) << other << ": " << error;
+        EXPECT_EQ(hostModuleCount(), 0) << other;
+        EXPECT_FALSE(hostCommandExists("FXSEND")) << other;
+        EXPECT_EQ("fixture: message 1 in -\nfixture: message 2 in -\n", transcript) << other;
+        hostUnloadAllModules();
+    }
+    hostSetOutput(0);
+}

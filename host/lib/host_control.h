@@ -81,7 +81,8 @@ CADHOST_API void hostReleaseModifiers();
 // looked for there.
 CADHOST_API const char* hostProgramPath();
 CADHOST_API const char* hostProgramFolder();
-// Loads a module file; on failure writes a one-line reason to error and loads nothing.
+// Loads a module file; on failure writes a one-line reason to error and loads nothing. A module
+// is known by its handle: another spelling of a loaded module's path is "already loaded".
 CADHOST_API bool hostLoadModule(const char* path, char* error, int errorSize);
 // Refused (the host says why on the command line) while the module is locked or one of its
 // commands is running.

@@ -12,8 +12,7 @@ typedef AcRx::AppRetCode (*EntryPointFn)(AcRx::AppMsgCode message, void* appId);
 typedef int (*ApiVersionFn)();
 
 struct ModuleApp {
-    std::string path;      // as the caller gave it
-    std::string fullPath;  // as loaded
+    std::string path;  // as the caller gave it
     HMODULE handle;
     EntryPointFn entryPoint;
     bool unlocked;
@@ -40,11 +39,15 @@ std::string resolvePath(const char* path)
     return hostProgramFolder() + p;
 }
 
+// A module is known by its handle, which the system gives it however its path is written (another
+// case, a "." or ".." in it, a symbolic link), not by the text of the path.
 ModuleApp* findModule(const char* path)
 {
-    std::string full = resolvePath(path);
+    HMODULE handle = 0;
+    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, resolvePath(path).c_str(), &handle))
+        return 0;
     for (auto& m : modules)
-        if (sameText(m->path.c_str(), path) || sameText(m->fullPath.c_str(), full.c_str()))
+        if (m->handle == handle)
             return m.get();
     return 0;
 }
@@ -231,7 +234,7 @@ bool hostLoadModule(const char* path, char* error, int errorSize)
         FreeLibrary(handle);
         return false;
     }
-    modules.push_back(std::unique_ptr<ModuleApp>(new ModuleApp{path, full, handle, entryPoint, false, false}));
+    modules.push_back(std::unique_ptr<ModuleApp>(new ModuleApp{path, handle, entryPoint, false, false}));
     ModuleApp* app = modules.back().get();
     sendToModule(app, AcRx::kInitAppMsg);
     sendForEachDrawing(app, AcRx::kLoadDwgMsg);
