@@ -128,6 +128,39 @@ TEST(HostDrawings, TextSentToAClosedDrawingIsRefused)
     EXPECT_TRUE(hostCloseDrawing());
 }
 
+// ---- the host's own choices, which the suite runs both ways (VOREL_HOST_ATTACH, VOREL_HOST_REGISTRY)
+
+class IdleReactor : public AcEdInputContextReactor {
+};
+
+TEST(HostChoices, ASecondAttachIsOneAttachmentOrTwoAsChosen)
+{
+    ASSERT_TRUE(hostNewDrawing("Attached"));
+    AcEdInputPointManager* manager = acDocManagerPtr()->curDocument()->inputPointManager();
+    IdleReactor reactor;
+    const int twice = hostAttachesTwice() ? 1 : 0;
+    EXPECT_EQ(manager->addInputContextReactor(&reactor), Acad::eOk);
+    EXPECT_EQ(manager->addInputContextReactor(&reactor), twice ? Acad::eOk : Acad::eDuplicateKey);
+    EXPECT_EQ(hostReactorCount(), 1 + twice);
+    EXPECT_EQ(manager->removeInputContextReactor(&reactor), Acad::eOk);
+    EXPECT_EQ(hostReactorCount(), twice);
+    while (manager->removeInputContextReactor(&reactor) == Acad::eOk) {
+    }
+    EXPECT_TRUE(hostCloseDrawing());
+}
+
+TEST(HostChoices, TheSystemRegistryIsADictionaryOfTheChosenClass)
+{
+    AcRxDictionary* registry = acrxSysRegistry();
+    AcRxDictionary* classes = static_cast<AcRxDictionary*>(registry->at("ClassDictionary"));
+    ASSERT_NE(classes, nullptr);
+    AcRxClass* dictionary = static_cast<AcRxClass*>(classes->at("AcRxDictionary"));
+    ASSERT_NE(dictionary, nullptr);
+    EXPECT_EQ(classes->isA(), dictionary);
+    EXPECT_TRUE(registry->isA()->isDerivedFrom(dictionary));
+    EXPECT_EQ(registry->isA() == dictionary, !hostRegistryIsSubclass());
+}
+
 // ---- one module, one entry
 
 static std::string transcript;

@@ -78,13 +78,16 @@ const char* const requestNames[kReqCount] = {
 
 }  // namespace
 
+// A second attach of the same reactor is one attachment, or (VOREL_HOST_ATTACH=twice) a second one,
+// which needs a second remove.
 Acad::ErrorStatus HostDocument::addInputContextReactor(AcEdInputContextReactor* reactor)
 {
     if (!reactor)
         return Acad::eInvalidInput;
-    for (AcEdInputContextReactor* r : reactors)
-        if (r == reactor)
-            return Acad::eDuplicateKey;
+    if (!hostAttachesTwice())
+        for (AcEdInputContextReactor* r : reactors)
+            if (r == reactor)
+                return Acad::eDuplicateKey;
     reactors.push_back(reactor);
     return Acad::eOk;
 }

@@ -81,6 +81,10 @@ CADHOST_API void hostReleaseModifiers();
 // looked for there.
 CADHOST_API const char* hostProgramPath();
 CADHOST_API const char* hostProgramFolder();
+// The name the host's lines on standard error start with: the program's file name without its
+// extension, unless the program gives another (the name it was called by).
+CADHOST_API void hostSetProgramName(const char* name);
+CADHOST_API const char* hostProgramName();
 // Loads a module file; on failure writes a one-line reason to error and loads nothing. A module
 // is known by its handle: another spelling of a loaded module's path is "already loaded".
 CADHOST_API bool hostLoadModule(const char* path, char* error, int errorSize);
@@ -140,6 +144,14 @@ CADHOST_API AcRxObject* hostReplaceRegistryEntry(const char* name, AcRxObject* o
 CADHOST_API void hostRefuseFilters(bool refuse);
 // Result-buffer lists made by acutBuildList and not yet released with acutRelRb.
 CADHOST_API int hostLiveResultBufferCount();
+
+// ---- the host's own choices where the contract leaves it free, read from the environment once
+// VOREL_HOST_ATTACH=twice: a reactor attached again to the same drawing is attached a second time
+// (and needs a second remove); once (the default): it stays one attachment.
+CADHOST_API bool hostAttachesTwice();
+// VOREL_HOST_REGISTRY=subclass: the system registry's class is a class derived from the
+// dictionary class; dictionary (the default): it is the dictionary class.
+CADHOST_API bool hostRegistryIsSubclass();
 
 // ---- resources
 // The instance resources are found in: the top of the pushResourceHandle stack, or the host

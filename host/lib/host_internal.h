@@ -18,7 +18,7 @@ public:
     std::string name;
     short snapmode = 0;
     short orthomode = 0;
-    std::vector<AcEdInputContextReactor*> reactors;  // in attach order, each at most once
+    std::vector<AcEdInputContextReactor*> reactors;  // in attach order
 };
 
 struct HostCommand {

@@ -20,6 +20,7 @@ struct ModuleApp {
 };
 
 std::vector<std::unique_ptr<ModuleApp>> modules;
+std::string programName;  // as hostSetProgramName gave it; else made from the program's file name
 
 void setError(char* error, int size, const char* format, ...)
 {
@@ -173,6 +174,21 @@ const char* hostProgramPath()
     if (!path[0])
         GetModuleFileNameA(0, path, MAX_PATH);
     return path;
+}
+
+void hostSetProgramName(const char* name) { programName = name ? name : ""; }
+
+const char* hostProgramName()
+{
+    if (programName.empty()) {
+        const char* path = hostProgramPath();
+        const char* slash = strrchr(path, '\\');
+        programName = slash ? slash + 1 : path;
+        size_t dot = programName.rfind('.');
+        if (dot != std::string::npos && dot > 0)
+            programName.erase(dot);
+    }
+    return programName.c_str();
 }
 
 const char* hostProgramFolder()

@@ -31,17 +31,22 @@ HostClass linkerClass("AcRxDynamicLinker", &objectClass);
 HostClass commandStackClass("AcEdCommandStack", &objectClass);
 HostClass docManagerClass("AcApDocManager", &objectClass);
 HostClass documentClass("AcApDocument", &objectClass);
-const HostClass* const allClasses[] = {&objectClass,      &classClass,       &dictionaryClass, &linkerClass,
-                                       &commandStackClass, &docManagerClass, &documentClass};
+// The system registry's class with VOREL_HOST_REGISTRY=subclass.
+HostClass systemRegistryClass("HostSystemRegistry", &dictionaryClass);
+const HostClass* const allClasses[] = {&objectClass,       &classClass,      &dictionaryClass, &linkerClass,
+                                       &commandStackClass, &docManagerClass, &documentClass,
+                                       &systemRegistryClass};
 
 class HostDictionary : public AcRxDictionary {
 public:
-    AcRxClass* isA() const override { return &dictionaryClass; }
+    explicit HostDictionary(const HostClass* ownClass) : ownClass(ownClass) {}
+    AcRxClass* isA() const override { return const_cast<HostClass*>(ownClass); }
     AcRxObject* at(const char* key) const override
     {
         auto it = entries.find(key ? key : "");
         return it == entries.end() ? 0 : it->second;
     }
+    const HostClass* ownClass;
     std::map<std::string, AcRxObject*> entries;
 };
 
@@ -113,8 +118,8 @@ public:
 HostLinker linker;
 HostCommandStack commandStack;
 HostDocManager docManager;
-HostDictionary classDictionary;
-HostDictionary systemRegistry;
+HostDictionary classDictionary(&dictionaryClass);
+HostDictionary systemRegistry(&dictionaryClass);
 
 bool registryReady = false;
 
@@ -123,6 +128,8 @@ void buildRegistry()
     if (registryReady)
         return;
     registryReady = true;
+    if (hostRegistryIsSubclass())
+        systemRegistry.ownClass = &systemRegistryClass;
     for (const HostClass* c : allClasses)
         classDictionary.entries[c->name()] = const_cast<HostClass*>(c);
     systemRegistry.entries["DynamicLinker"] = &linker;

@@ -260,6 +260,7 @@ int main(int argc, char** argv)
     _setmode(_fileno(stdin), _O_BINARY);
     const char* typed = getenv("VOREL_PROGRAM_NAME");
     programName = typed && *typed ? typed : ownName(argc > 0 ? argv[0] : 0);
+    hostSetProgramName(programName.c_str());
 
     bool sandbox = false, gui = false, timeoutGiven = false, otherThanImport = false, otherThanExport = false;
     const char* script = 0;
