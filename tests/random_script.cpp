@@ -189,7 +189,7 @@ struct Session {
                 return;
             }
         if (press == "F5" && fixture())
-            typeChar('z');  // the fixture's filter turns F5 into a 'z'
+            typeChar('\b');  // the fixture's filter turns F5 into a backspace
         else if (typed)
             typeChar(typed);
     }

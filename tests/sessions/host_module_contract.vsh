@@ -2,9 +2,11 @@
 new A
 new B
 load fixture.arx
-# F5 goes through both filters in order; the rewritten record (the character z) is dispatched.
+# F5 goes through both filters in order; the rewritten record (a backspace) is dispatched.
+type xy
 press F5
 press enter
+command FXSEEN
 # Queued command text runs after the command that queued it.
 command FXSEND
 # Commands by local and global name, any case.
@@ -14,6 +16,7 @@ begin getpoint
 end quiescentstate
 command SELECT
 activate A
+setvar snapmode 2
 begin getpoint
 command FXVARS
 new C
