@@ -1,9 +1,5 @@
 // Drawings: opening, closing, switching; their system variables, reactors and input requests.
-#include "host_internal.h"
-
-#include <cstdarg>
-#include <cstdlib>
-#include <cstring>
+#include "contract_check.h"
 
 std::vector<std::unique_ptr<HostDocument>> hostDocuments;
 HostDocument* hostActiveDocument = 0;
@@ -29,8 +25,6 @@ short* variableOf(HostDocument* document, const char* name)
         return &document->orthomode;
     return 0;
 }
-
-int liveResultBuffers = 0;
 
 void callReactor(AcEdInputContextReactor* r, HostRequest request, bool begin)
 {
@@ -63,12 +57,26 @@ void callReactor(AcEdInputContextReactor* r, HostRequest request, bool begin)
 
 void runRequestHalf(HostRequest request, bool begin)
 {
-    if (!hostActiveDocument)
+    HostDocument* document = hostActiveDocument;
+    if (!document)
         return;
+    if (begin)
+        contractRequestBegins(document, request);
     // A reactor may detach itself (or others) while it runs: call the attachments as they were.
-    std::vector<AcEdInputContextReactor*> reactors = hostActiveDocument->reactors;
+    std::vector<AcEdInputContextReactor*> reactors = document->reactors;
     for (AcEdInputContextReactor* r : reactors)
         callReactor(r, request, begin);
+    if (!begin)
+        contractRequestEnded(document, request);
+}
+
+// What a module left attached to a drawing that is closing would be called for a drawing that is
+// gone.
+void checkReactorsOfClosing(HostDocument* closing)
+{
+    for (AcEdInputContextReactor* r : closing->reactors)
+        contractBreach(kRuleReactorOnClosedDrawing, contractModuleOfReactor(r),
+                       "input-context reactor in " + closing->name);
 }
 
 const char* const requestNames[kReqCount] = {
@@ -78,10 +86,17 @@ const char* const requestNames[kReqCount] = {
 
 }  // namespace
 
+AcEdInputPointManager* HostDocument::inputPointManager()
+{
+    CONTRACT_CALL("inputPointManager");
+    return this;
+}
+
 // A second attach of the same reactor is one attachment, or (VOREL_HOST_ATTACH=twice) a second one,
 // which needs a second remove.
 Acad::ErrorStatus HostDocument::addInputContextReactor(AcEdInputContextReactor* reactor)
 {
+    CONTRACT_CALL("addInputContextReactor");
     if (!reactor)
         return Acad::eInvalidInput;
     if (!hostAttachesTwice())
@@ -94,6 +109,7 @@ Acad::ErrorStatus HostDocument::addInputContextReactor(AcEdInputContextReactor* 
 
 Acad::ErrorStatus HostDocument::removeInputContextReactor(AcEdInputContextReactor* reactor)
 {
+    CONTRACT_CALL("removeInputContextReactor");
     for (size_t i = 0; i < reactors.size(); ++i)
         if (reactors[i] == reactor) {
             reactors.erase(reactors.begin() + i);
@@ -126,6 +142,8 @@ bool hostCloseDrawing()
             return false;
         }
     hostBroadcastDrawingMessage(AcRx::kUnloadDwgMsg, closing);
+    checkReactorsOfClosing(closing);
+    contractForgetDrawing(closing);
     hostForgetDocument(closing);
     for (size_t i = 0; i < hostDocuments.size(); ++i)
         if (hostDocuments[i].get() == closing) {
@@ -176,6 +194,7 @@ bool hostSetVar(const char* name, int value)
     if (!v || value < -32768 || value > 32767)
         return false;
     *v = (short)value;
+    contractUserSetsVariable(hostActiveDocument, name);
     return true;
 }
 
@@ -192,77 +211,27 @@ bool hostRequestFromName(const char* name, HostRequest* request)
 void hostBeginRequest(HostRequest request) { runRequestHalf(request, true); }
 void hostEndRequest(HostRequest request) { runRequestHalf(request, false); }
 int hostReactorCount() { return hostActiveDocument ? (int)hostActiveDocument->reactors.size() : 0; }
-int hostLiveResultBufferCount() { return liveResultBuffers; }
 
 extern "C" int acedGetVar(const char* name, resbuf* result)
 {
+    HMODULE module = CONTRACT_CALL("acedGetVar");
     short* v = variableOf(hostCurrentDocument, name);
     if (!v || !result)
         return RTERROR;
     result->rbnext = 0;
     result->restype = RTSHORT;
     result->resval.rint = *v;
+    contractVariableRead(module, hostCurrentDocument, name, *v);
     return RTNORM;
 }
 
 extern "C" int acedSetVar(const char* name, const resbuf* value)
 {
+    HMODULE module = CONTRACT_CALL("acedSetVar");
     short* v = variableOf(hostCurrentDocument, name);
     if (!v || !value || value->restype != RTSHORT)
         return RTERROR;
+    contractVariableSet(module, hostCurrentDocument, name, value->resval.rint);
     *v = value->resval.rint;
-    return RTNORM;
-}
-
-extern "C" resbuf* acutBuildList(int type, ...)
-{
-    va_list args;
-    va_start(args, type);
-    resbuf* head = 0;
-    resbuf** tail = &head;
-    for (; type != 0; type = va_arg(args, int)) {
-        resbuf* rb = (resbuf*)calloc(1, sizeof(resbuf));
-        rb->restype = (short)type;
-        *tail = rb;
-        tail = &rb->rbnext;
-        switch (type) {
-        case RTSHORT: rb->resval.rint = (short)va_arg(args, int); break;
-        case RTLONG: rb->resval.rlong = va_arg(args, long); break;
-        case RTREAL: rb->resval.rreal = va_arg(args, double); break;
-        case RTSTR: {
-            const char* s = va_arg(args, const char*);
-            rb->resval.rstring = _strdup(s ? s : "");
-            break;
-        }
-        case RTPOINT: {
-            const double* p = va_arg(args, const double*);
-            memcpy(rb->resval.rpoint, p, sizeof rb->resval.rpoint);
-            break;
-        }
-        default:  // a type this host cannot read: the rest of the arguments cannot be found
-            va_end(args);
-            ++liveResultBuffers;
-            acutRelRb(head);
-            return 0;
-        }
-    }
-    va_end(args);
-    if (head)
-        ++liveResultBuffers;
-    return head;
-}
-
-extern "C" int acutRelRb(resbuf* list)
-{
-    if (!list)
-        return RTNORM;
-    --liveResultBuffers;
-    while (list) {
-        resbuf* next = list->rbnext;
-        if (list->restype == RTSTR)
-            free(list->resval.rstring);
-        free(list);
-        list = next;
-    }
     return RTNORM;
 }

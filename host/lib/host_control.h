@@ -145,6 +145,15 @@ CADHOST_API void hostRefuseFilters(bool refuse);
 // Result-buffer lists made by acutBuildList and not yet released with acutRelRb.
 CADHOST_API int hostLiveResultBufferCount();
 
+// ---- the contract check: what modules did that the host contract forbids. Each breach is said
+// once (for its rule, module and call) on standard error as it happens, as
+// "PROGRAM: contract breach: RULE: MODULE: CALL".
+CADHOST_API int hostContractBreaches();
+// "RULE: MODULE: CALL" of a breach, in the order they happened; 0 past the end.
+CADHOST_API const char* hostContractBreach(int index);
+// Forgets the breaches so far (a test that breaks a rule on purpose, once it has checked it).
+CADHOST_API void hostForgetContractBreaches();
+
 // ---- the host's own choices where the contract leaves it free, read from the environment once
 // VOREL_HOST_ATTACH=twice: a reactor attached again to the same drawing is attached a second time
 // (and needs a second remove); once (the default): it stays one attachment.

@@ -11,7 +11,7 @@ class HostDocument : public AcApDocument, public AcEdInputPointManager {
 public:
     explicit HostDocument(const std::string& name) : name(name) {}
     AcRxClass* isA() const override;
-    AcEdInputPointManager* inputPointManager() override { return this; }
+    AcEdInputPointManager* inputPointManager() override;
     Acad::ErrorStatus addInputContextReactor(AcEdInputContextReactor* reactor) override;
     Acad::ErrorStatus removeInputContextReactor(AcEdInputContextReactor* reactor) override;
 

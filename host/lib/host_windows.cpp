@@ -1,5 +1,5 @@
 // The host's windows: the headless main window, and window mode's frame with its drawing window.
-#include "host_internal.h"
+#include "contract_check.h"
 
 namespace {
 
@@ -147,4 +147,8 @@ void hostDestroyMainWindow()
     hostStopWatchingModalLoops();
 }
 
-extern "C" HWND adsw_acadMainWnd() { return mainWindow; }
+extern "C" HWND adsw_acadMainWnd()
+{
+    CONTRACT_CALL("adsw_acadMainWnd");
+    return mainWindow;
+}

@@ -1,5 +1,5 @@
 // The host's message loop: each message through the modules' filters, in order, then dispatched.
-#include "host_internal.h"
+#include "contract_check.h"
 
 #include <algorithm>
 #include <vector>
@@ -28,7 +28,7 @@ void hostProcessMessage(MSG* msg)
     std::vector<AcedFilterWinMsgFn> filters = hostFilters;
     UINT before = msg->message;
     for (AcedFilterWinMsgFn f : filters)
-        f(msg);
+        contractCallFilter(f, msg);
     cancelAltMenu(msg, before);
     TranslateMessage(msg);
     DispatchMessageA(msg);
@@ -54,19 +54,25 @@ int hostPumpMessages()
 
 extern "C" int acedRegisterFilterWinMsg(AcedFilterWinMsgFn filter)
 {
+    HMODULE module = CONTRACT_CALL("acedRegisterFilterWinMsg");
     if (!filter || refuseFilters)
         return 0;
-    if (std::find(hostFilters.begin(), hostFilters.end(), filter) != hostFilters.end())
+    if (std::find(hostFilters.begin(), hostFilters.end(), filter) != hostFilters.end()) {
+        contractBreach(kRuleFilterTwice, module, "acedRegisterFilterWinMsg");
         return 0;
+    }
     hostFilters.push_back(filter);
     return 1;
 }
 
 extern "C" int acedRemoveFilterWinMsg(AcedFilterWinMsgFn filter)
 {
+    HMODULE module = CONTRACT_CALL("acedRemoveFilterWinMsg");
     auto found = std::find(hostFilters.begin(), hostFilters.end(), filter);
-    if (found == hostFilters.end())
+    if (found == hostFilters.end()) {
+        contractBreach(kRuleFilterNotRegistered, module, "acedRemoveFilterWinMsg");
         return 0;
+    }
     hostFilters.erase(found);
     return 1;
 }

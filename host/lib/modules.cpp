@@ -1,5 +1,5 @@
 // Loading and unloading modules, and the application messages the host sends them.
-#include "host_internal.h"
+#include "contract_check.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -83,25 +83,29 @@ bool reactorInModule(AcEdInputContextReactor* reactor, HMODULE handle)
     return inModule(reactor, handle) || inModule(*(void**)reactor, handle);
 }
 
-// What a module left registered after its unload message would call into freed code: the host
-// reports it and takes it out.
+// What a module left registered after its unload message would call into freed code: a breach,
+// which the host also says on the command line, and takes out.
 void removeLeftovers(ModuleApp* app)
 {
     const char* name = app->path.c_str();
     for (size_t i = hostFilters.size(); i-- > 0;)
         if (inModule((const void*)hostFilters[i], app->handle)) {
             hostPrintf("%s left a window-message filter behind; removed.\n", name);
+            contractBreach(kRuleLeftAfterUnload, app->handle, "window-message filter");
             hostFilters.erase(hostFilters.begin() + i);
         }
     for (size_t i = hostCommands.size(); i-- > 0;)
         if (inModule((const void*)hostCommands[i].handler, app->handle)) {
-            hostPrintf("%s left the command %s behind; removed.\n", name, hostCommands[i].localName.c_str());
+            const std::string& command = hostCommands[i].localName;
+            hostPrintf("%s left the command %s behind; removed.\n", name, command.c_str());
+            contractBreach(kRuleLeftAfterUnload, app->handle, "command " + command);
             hostCommands.erase(hostCommands.begin() + i);
         }
     for (auto& d : hostDocuments)
         for (size_t i = d->reactors.size(); i-- > 0;)
             if (reactorInModule(d->reactors[i], app->handle)) {
                 hostPrintf("%s left an input-context reactor in %s behind; removed.\n", name, d->name.c_str());
+                contractBreach(kRuleLeftAfterUnload, app->handle, "input-context reactor in " + d->name);
                 d->reactors.erase(d->reactors.begin() + i);
             }
 }
@@ -252,6 +256,7 @@ bool hostLoadModule(const char* path, char* error, int errorSize)
     }
     modules.push_back(std::unique_ptr<ModuleApp>(new ModuleApp{path, handle, entryPoint, false, false}));
     ModuleApp* app = modules.back().get();
+    contractModuleStarts(handle);
     sendToModule(app, AcRx::kInitAppMsg);
     sendForEachDrawing(app, AcRx::kLoadDwgMsg);
     hostRunQueuedStrings();
@@ -281,6 +286,7 @@ bool hostUnloadModule(const char* path, char* error, int errorSize)
         }
     sendForEachDrawing(app, AcRx::kUnloadDwgMsg);
     sendToModule(app, AcRx::kUnloadAppMsg);
+    contractModuleStops(app->handle);
     removeLeftovers(app);
     FreeLibrary(app->handle);
     for (size_t i = 0; i < modules.size(); ++i)

@@ -1,6 +1,6 @@
 // The host's runtime objects: classes, the system registry, the dynamic linker, the command
 // stack, the document manager and the resource-handle stack.
-#include "host_internal.h"
+#include "contract_check.h"
 
 #include <map>
 
@@ -9,10 +9,15 @@ namespace {
 class HostClass : public AcRxClass {
 public:
     HostClass(const char* name, const HostClass* parent) : className(name), parent(parent) {}
-    AcRxClass* isA() const override { return hostClassNamed("AcRxClass"); }
+    AcRxClass* isA() const override
+    {
+        CONTRACT_CALL("isA");
+        return hostClassNamed("AcRxClass");
+    }
     const char* name() const { return className; }
     bool isDerivedFrom(const AcRxClass* other) const override
     {
+        CONTRACT_CALL("isDerivedFrom");
         for (const HostClass* c = this; c; c = c->parent)
             if (c == other)
                 return true;
@@ -37,14 +42,25 @@ const HostClass* const allClasses[] = {&objectClass,       &classClass,      &di
                                        &commandStackClass, &docManagerClass, &documentClass,
                                        &systemRegistryClass};
 
+// The host's own lookups go by entryOf, not by at(), so that none is ever taken for a module's call.
+AcRxObject* entryOf(const std::map<std::string, AcRxObject*>& entries, const char* key)
+{
+    auto it = entries.find(key ? key : "");
+    return it == entries.end() ? 0 : it->second;
+}
+
 class HostDictionary : public AcRxDictionary {
 public:
     explicit HostDictionary(const HostClass* ownClass) : ownClass(ownClass) {}
-    AcRxClass* isA() const override { return const_cast<HostClass*>(ownClass); }
+    AcRxClass* isA() const override
+    {
+        CONTRACT_CALL("isA");
+        return const_cast<HostClass*>(ownClass);
+    }
     AcRxObject* at(const char* key) const override
     {
-        auto it = entries.find(key ? key : "");
-        return it == entries.end() ? 0 : it->second;
+        CONTRACT_CALL("at");
+        return entryOf(entries, key);
     }
     const HostClass* ownClass;
     std::map<std::string, AcRxObject*> entries;
@@ -52,18 +68,27 @@ public:
 
 class HostLinker : public AcRxDynamicLinker {
 public:
-    AcRxClass* isA() const override { return &linkerClass; }
+    AcRxClass* isA() const override
+    {
+        CONTRACT_CALL("isA");
+        return &linkerClass;
+    }
     bool unlockApplication(void* appId) const override;
     bool registerAppMDIAware(void* appId) const override;
 };
 
 class HostCommandStack : public AcEdCommandStack {
 public:
-    AcRxClass* isA() const override { return &commandStackClass; }
+    AcRxClass* isA() const override
+    {
+        CONTRACT_CALL("isA");
+        return &commandStackClass;
+    }
 
     Acad::ErrorStatus addCommand(const char* group, const char* globalName, const char* localName, int flags,
                                  AcRxFunctionPtr handler, AcEdUIContext*, int, HINSTANCE, AcEdCommand**) override
     {
+        CONTRACT_CALL("addCommand");
         if (!group || !globalName || !localName || !handler)
             return Acad::eInvalidInput;
         for (const HostCommand& c : hostCommands)
@@ -75,6 +100,7 @@ public:
 
     Acad::ErrorStatus removeGroup(const char* group) override
     {
+        CONTRACT_CALL("removeGroup");
         size_t before = hostCommands.size();
         for (size_t i = hostCommands.size(); i-- > 0;)
             if (sameText(hostCommands[i].group.c_str(), group))
@@ -83,14 +109,41 @@ public:
     }
 };
 
+// Text goes to the drawing the user works in: not to none, a closed one or another one.
+void checkSendTarget(HMODULE module, AcApDocument* document)
+{
+    std::string target;
+    if (!document)
+        target = "no drawing";
+    else if (!hostIsOpenDocument(document))
+        target = "a closed drawing";
+    else if (document != hostActiveDocument)
+        target = static_cast<HostDocument*>(document)->name + ", not the active drawing";
+    if (!target.empty())
+        contractBreach(kRuleSendNotToActiveDrawing, module, "sendStringToExecute to " + target);
+}
+
 class HostDocManager : public AcApDocManager {
 public:
-    AcRxClass* isA() const override { return &docManagerClass; }
-    AcApDocument* mdiActiveDocument() const override { return hostActiveDocument; }
-    AcApDocument* curDocument() const override { return hostCurrentDocument; }
+    AcRxClass* isA() const override
+    {
+        CONTRACT_CALL("isA");
+        return &docManagerClass;
+    }
+    AcApDocument* mdiActiveDocument() const override
+    {
+        CONTRACT_CALL("mdiActiveDocument");
+        return hostActiveDocument;
+    }
+    AcApDocument* curDocument() const override
+    {
+        CONTRACT_CALL("curDocument");
+        return hostCurrentDocument;
+    }
 
     Acad::ErrorStatus sendStringToExecute(AcApDocument* document, const char* text, bool, bool, bool) override
     {
+        checkSendTarget(CONTRACT_CALL("sendStringToExecute"), document);
         // A drawing closed since the module was handed it is no drawing to type into.
         if (!document || !text || !hostIsOpenDocument(document))
             return Acad::eInvalidInput;
@@ -100,12 +153,14 @@ public:
 
     Acad::ErrorStatus pushResourceHandle(HINSTANCE instance) override
     {
+        CONTRACT_CALL("pushResourceHandle");
         resourceStack.push_back(instance);
         return Acad::eOk;
     }
 
     Acad::ErrorStatus popResourceHandle() override
     {
+        CONTRACT_CALL("popResourceHandle");
         if (resourceStack.empty())
             return Acad::eNotApplicable;
         resourceStack.pop_back();
@@ -143,28 +198,50 @@ void buildRegistry()
 bool hostUnlockApp(void* appId);
 bool hostMarkAppMDIAware(void* appId);
 
-bool HostLinker::unlockApplication(void* appId) const { return hostUnlockApp(appId); }
-bool HostLinker::registerAppMDIAware(void* appId) const { return hostMarkAppMDIAware(appId); }
+bool HostLinker::unlockApplication(void* appId) const
+{
+    CONTRACT_CALL("unlockApplication");
+    return hostUnlockApp(appId);
+}
 
-AcRxClass* HostDocument::isA() const { return &documentClass; }
+bool HostLinker::registerAppMDIAware(void* appId) const
+{
+    CONTRACT_CALL("registerAppMDIAware");
+    return hostMarkAppMDIAware(appId);
+}
+
+AcRxClass* HostDocument::isA() const
+{
+    CONTRACT_CALL("isA");
+    return &documentClass;
+}
 
 AcRxClass* hostClassNamed(const char* name)
 {
     buildRegistry();
-    return static_cast<AcRxClass*>(classDictionary.at(name));
+    return static_cast<AcRxClass*>(entryOf(classDictionary.entries, name));
 }
 
 bool sameText(const char* a, const char* b) { return lstrcmpiA(a, b) == 0; }
 
-AcRxClass* AcRxDynamicLinker::desc() { return &linkerClass; }
+AcRxClass* AcRxDynamicLinker::desc()
+{
+    CONTRACT_CALL("AcRxDynamicLinker::desc");
+    return &linkerClass;
+}
 
 extern "C" AcRxDictionary* acrxSysRegistry()
 {
+    CONTRACT_CALL("acrxSysRegistry");
     buildRegistry();
     return &systemRegistry;
 }
 
-extern "C" AcApDocManager* acDocManagerPtr() { return &docManager; }
+extern "C" AcApDocManager* acDocManagerPtr()
+{
+    CONTRACT_CALL("acDocManagerPtr");
+    return &docManager;
+}
 
 HINSTANCE hostCurrentResourceInstance()
 {
@@ -173,7 +250,7 @@ HINSTANCE hostCurrentResourceInstance()
 AcRxObject* hostReplaceRegistryEntry(const char* name, AcRxObject* object)
 {
     buildRegistry();
-    AcRxObject* previous = systemRegistry.at(name);
+    AcRxObject* previous = entryOf(systemRegistry.entries, name);
     if (object)
         systemRegistry.entries[name] = object;
     else

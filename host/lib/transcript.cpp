@@ -1,5 +1,5 @@
 // The command-line transcript: where host lines and module text go, and whether its last line is open.
-#include "host_internal.h"
+#include "contract_check.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -62,6 +62,7 @@ void hostPrintf(const char* format, ...)
 
 extern "C" int acutPrintf(const char* format, ...)
 {
+    CONTRACT_CALL("acutPrintf");
     if (!format)
         return 0;
     va_list args;
