@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Random session scripts, each of every kind of action, in and out of the Assign keys dialog: no
-# session may crash the host or hang. A run passes with exit code 0, 1 or 2 (a script error is a
-# sound ending); a crash (any other code, or Wine's "page fault" / "Unhandled exception") or a run
+# session may crash the host or hang. A run passes with exit code 0, 1, 2 (a script error is a
+# sound ending) or 5 (a breach of the host contract: the fixture modules' FXLEAK is one, and the
+# contract's own tests judge the rest); a crash (any other code, or Wine's "page fault" /
+# "Unhandled exception") or a run
 # past its timeout fails with the seed and the actions before the end.
 #   tests/random_sessions_test.sh                 the suite's fixed seeds
 #   tests/random_sessions_test.sh --seed N [...]  those seeds only
@@ -54,7 +56,7 @@ for seed in "${seeds[@]}"; do
   reached=${last#@}
   problem=
   case $rc in
-    0|1|2) ;;
+    0|1|2|5) ;;
     3|124|137) problem="hung: past its timeout (exit code $rc)" ;;
     *) problem="crashed: exit code $rc" ;;
   esac

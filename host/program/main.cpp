@@ -86,7 +86,8 @@ void printHelp()
     for (const OptionHelp& h : kHelp)
         printf("  %s%s\n", h.form, h.text);
     printf("\nExit codes: 0 done, 1 a module or the host could not start, 2 a script or usage error,\n"
-           "3 the time limit, 4 a file could not be read or written, or an import or export was refused.\n");
+           "3 the time limit, 4 a file could not be read or written, or an import or export was refused,\n"
+           "5 a module broke the host contract (the run would otherwise have ended with 0).\n");
 }
 
 // A line of its own on standard error, starting with the program's name.
@@ -363,6 +364,8 @@ int main(int argc, char** argv)
             options.script = &actions;
         }
         int code = runWindowMode(options);
+        if (code == kExitOk && hostContractBreaches())
+            code = kExitContractBreach;
         hostEndRegistrySandbox();
         if (transcript)
             fclose(transcript);

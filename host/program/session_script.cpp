@@ -296,6 +296,8 @@ bool stayAtEnd = false;
 {
     if (code == kExitOk)
         hostUnloadAllModules();
+    if (code == kExitOk && hostContractBreaches())
+        code = kExitContractBreach;
     hostEndOpenLine();
     hostEndRegistrySandbox();
     fflush(stdout);

@@ -18,7 +18,11 @@ bool readSessionScript(const std::string& name, std::vector<ScriptAction>& actio
 
 // Exit codes of the host program.
 // kExitFileError: a file could not be read or written, or an import refused it.
-enum { kExitOk = 0, kExitModuleError = 1, kExitScriptError = 2, kExitTimeout = 3, kExitFileError = 4 };
+// kExitContractBreach: the run would have ended well, but a module broke the host contract.
+enum {
+    kExitOk = 0, kExitModuleError = 1, kExitScriptError = 2, kExitTimeout = 3, kExitFileError = 4,
+    kExitContractBreach = 5
+};
 
 // Runs the actions; gives the exit code. Error lines go to standard error.
 int runSessionScript(const std::string& name, const std::vector<ScriptAction>& actions);
