@@ -1,5 +1,6 @@
 // In-process tests of the Assign keys dialog: template 131 as compiled into Vorel.arx, and what
 // HOOKDEF does around the dialog (resources, owner, layout) while the real dialog is open.
+#include "contract_breaches.h"
 #include "editor/assign_keys_res.h"
 #include "host_control.h"
 #include "key_event.h"

@@ -1,6 +1,7 @@
 // Loading and unloading Vorel.arx thousands of times in one host process: every cycle gives back
 // what it took (thread-storage slots, handles, GDI and USER objects, memory), and the module
 // still works at the end.
+#include "contract_breaches.h"
 #include "host_control.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // The host's runtime objects as a module sees them: classes, registry lookups, result buffers,
 // the resource-handle stack and the command stack.
+#include "contract_breaches.h"
 #include "host_control.h"
 
 #include <gtest/gtest.h>

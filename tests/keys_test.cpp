@@ -1,6 +1,7 @@
 // In-process tests of Vorel's key bindings: the real Vorel.arx loaded into the stand-in host and
 // driven with real key presses and window-message records; the assignment table and its registry
 // store, compiled in here as well, tested directly where the DLL does not show them.
+#include "contract_breaches.h"
 #include "host_control.h"
 #include "key_event.h"
 #include "keys/assignment_table.h"

@@ -1,5 +1,6 @@
 // In-process tests of the selection snap reactor: Vorel.arx loaded into the stand-in host and
 // driven through input requests, with the module's variable calls recorded where order matters.
+#include "contract_breaches.h"
 #include "host_control.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // Window mode's frame under real key presses: Alt and F10 alone open its menu bar and Alt+F4
 // closes it, while a key that a filter takes with Alt held never leaves the menu armed (whatever
 // the order the keys go up) and never closes the window.
+#include "contract_breaches.h"
 #include "host_control.h"
 
 #include <gtest/gtest.h>

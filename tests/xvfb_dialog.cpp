@@ -185,5 +185,6 @@ int main(int argc, char** argv)
     hostUnloadAllModules();
     hostEndRegistrySandbox();
     printf(commandRan ? "finished\n" : "no command ran\n");
-    return commandRan ? 0 : 1;
+    // A breach of the host contract, said on standard error, fails the run as it fails a session.
+    return commandRan && !hostContractBreaches() ? 0 : 1;
 }
