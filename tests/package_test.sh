@@ -65,7 +65,7 @@ release=$unzipped/$name
 # either packaging in any file.
 size=$(stat -c %s "$release/Vorel.arx")
 [ "$size" -le 65536 ] || fail "Vorel.arx is $size bytes, more than 64 KB"
-bash "$here/tests/check_module_file.sh" "$release/Vorel.arx" || fail "the packaged Vorel.arx as the host takes it"
+bash "$here/tests/module_file_test.sh" "$release/Vorel.arx" || fail "the packaged Vorel.arx as the host takes it"
 for f in Vorel.arx vhost.exe cadhost.dll; do
   header=$(od -An -tu4 -j60 -N4 "$release/$f" | tr -d ' ')
   stamp=$(od -An -tx4 -j$((header + 8)) -N4 "$release/$f" | tr -d ' ')

@@ -12,7 +12,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 for tool in Xvfb xdotool import; do
   command -v $tool >/dev/null || { echo "$tool is not installed"; exit 1; }
 done
-work=$(mktemp -d /tmp/gui-window-test.XXXXXX)
+work=$(mktemp -d /tmp/window-host-test.XXXXXX)
 prefix=$work/prefix
 shots=$build/screenshots
 mkdir -p "$shots"
@@ -300,4 +300,4 @@ out=$(printf 'echo "to both"\n' | VOREL_WINEPREFIX= "$here/scripts/wine-env" "$h
   --transcript "$work/headless" --script - 2>&1)
 [ "$out" = "to both" ] && [ "$(cat "$work/headless")" = "to both" ] || fail "headless --transcript: \"$out\""
 
-echo "gui_window passed"
+echo "window_host passed"

@@ -8,7 +8,7 @@ for tool in Xvfb xdotool; do
   command -v $tool >/dev/null || { echo "$tool is not installed"; exit 1; }
 done
 
-work=$(mktemp -d /tmp/import-then-gui.XXXXXX)
+work=$(mktemp -d /tmp/import-then-window.XXXXXX)
 prefix=$work/prefix
 xvfb= gui=
 source "$here/tests/xvfb_display.sh"
@@ -74,4 +74,4 @@ for try in 1 2 3 4 5; do
     WINEPREFIX=$prefix wineserver -k
   done
 done
-echo "import_then_gui passed"
+echo "import_then_window passed"
