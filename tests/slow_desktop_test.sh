@@ -20,10 +20,7 @@ trap finish EXIT
 fail() { echo "FAIL: $*"; echo "--- output:"; cat "$work/out" "$work/err" 2>/dev/null; exit 1; }
 source "$here/tests/xvfb_display.sh"  # wait_until
 
-# The registry files are copied; drive_c is linked file by file (Wine writes new files there, none in place).
-mkdir -p "$prefix"
-cp -a "$build/wine-null/dosdevices" "$build/wine-null/"*.reg "$build/wine-null/.update-timestamp" "$prefix/"
-cp -al "$build/wine-null/drive_c" "$prefix/drive_c"
+"$here/scripts/copy-prefix" "$build/wine-null" "$prefix"
 "$here/scripts/wine-start" "$prefix"
 export VOREL_WINEPREFIX=$prefix
 
