@@ -6,23 +6,12 @@
 # private copy of the X11 prefix on an Xvfb display of its own.
 set -u
 program=$1 build=$2
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-for tool in Xvfb xdotool import; do
-  command -v $tool >/dev/null || { echo "$tool is not installed"; exit 1; }
-done
-
-work=$(mktemp -d /tmp/window-dialog-test.XXXXXX)
-prefix=$work/prefix
-xvfb= gui=
-source "$here/tests/xvfb_display.sh"
-trap end_window_test EXIT
-fail() { echo "FAIL: $*"; echo "--- program output:"; cat "$work/out"; echo "--- stderr:"; tail -20 "$work/err"; exit 1; }
-
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+window_test xdotool import
+failure_details() { echo "--- program output:"; cat "$work/out"; echo "--- stderr:"; tail -20 "$work/err"; }
 : >"$work/out"
-start_xvfb
-export VOREL_WINE_DISPLAY=x11
-copy_x11_prefix server
 
+step "the dialog opens"
 "$here/scripts/wine-env" "$program" >"$work/out" 2>"$work/err" &
 gui=$!
 
@@ -47,6 +36,7 @@ size=$(grep '^client ' "$work/out")
 [ "${BASH_REMATCH[1]}" = "${BASH_REMATCH[2]}" ] || fail "client area ${BASH_REMATCH[1]}, template ${BASH_REMATCH[2]}"
 echo "$size"
 
+step "a chord captured and a command assigned"
 click 1027
 wait_for 'next=0 assign=0'
 # The dialog takes the keys once it has the focus; Ctrl is held until the chord is captured.
@@ -62,6 +52,7 @@ eval "$(xdotool getwindowgeometry --shell "$(find_window 'Assign keys')")"
 dialog_area=${WIDTH}x$HEIGHT+$X+$Y
 settled_shot "$build/window_dialog.png"
 
+step "Close, then the bound key in the host"
 # Close takes the dialog off the screen at once: within a second no window of it is mapped, and
 # where it was the screen shows something else.
 click 2
