@@ -143,10 +143,7 @@ int main(int argc, char** argv)
         RegSetValueExA(wine, "Managed", 0, REG_SZ, (const BYTE*)"N", 2);
         RegCloseKey(wine);
     }
-    char path[MAX_PATH];
-    DWORD n = GetModuleFileNameA(0, path, sizeof path);
-    std::string module(path, n);
-    module = module.substr(0, module.find_last_of("\\/") + 1) + "Vorel.arx";
+    const std::string module = std::string(hostProgramFolder()) + "Vorel.arx";
 
     hostSetOutput(print);
     if (!hostBeginRegistrySandbox()) {
