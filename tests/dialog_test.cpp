@@ -187,12 +187,11 @@ BOOL CALLBACK countDialogs(HWND window, LPARAM count)
     return TRUE;
 }
 
-class HookdefTest : public HostTest {
+class HookdefTest : public HostWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(hostCreateMainWindow(false));
-        HostTest::SetUp();
+        HostWindowTest::SetUp();
         if (HasFatalFailure())
             return;
         char error[300] = "";
@@ -203,7 +202,7 @@ protected:
     void TearDown() override
     {
         hostSetIdleHandler(0);
-        HostTest::TearDown();
+        HostWindowTest::TearDown();
     }
 };
 

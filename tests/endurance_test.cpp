@@ -75,12 +75,11 @@ void print(const char* when, const Resources& r)
            r.windows, (unsigned long)(r.privateBytes / 1024));
 }
 
-class EnduranceTest : public HostTest {
+class EnduranceTest : public HostWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(hostCreateMainWindow(false));
-        HostTest::SetUp();
+        HostWindowTest::SetUp();
         if (HasFatalFailure())
             return;
         HKEY key;
@@ -93,7 +92,7 @@ protected:
 
     void TearDown() override
     {
-        HostTest::TearDown();
+        HostWindowTest::TearDown();
         hostDestroyMainWindow();
     }
 

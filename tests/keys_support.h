@@ -45,11 +45,9 @@ int walkFind(const char* chord, int from);
 // Every match of chord in turn, as the filter asks for them, the same as the walk's.
 ::testing::AssertionResult sameAsWalk(const std::string& chord);
 
-// Vorel.arx in the host, its window made once for the suite.
-class VorelTest : public HostTest {
+// Vorel.arx in the host's main window.
+class VorelTest : public HostWindowTest {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(hostCreateMainWindow(false)); }
-
     void load();
     // Opens a drawing and loads the module with the loader key as it stands, then starts a
     // fresh transcript.

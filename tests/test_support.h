@@ -66,3 +66,14 @@ protected:
         hostSetOutput(0);
     }
 };
+
+// A HostTest with the host's headless main window, the drawing window that takes keys and
+// commands; made by the first test that needs it and kept.
+class HostWindowTest : public HostTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(hostCreateMainWindow(false));
+        HostTest::SetUp();
+    }
+};
