@@ -3,27 +3,14 @@
 # made without a display and with one: each window opens and has the imported bindings. Runs in a
 # private copy of the X11 prefix (its registry is the test's alone) on an Xvfb display of its own.
 set -u
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-for tool in Xvfb xdotool; do
-  command -v $tool >/dev/null || { echo "$tool is not installed"; exit 1; }
-done
-
-work=$(mktemp -d /tmp/import-then-gui.XXXXXX)
-prefix=$work/prefix
-xvfb= gui=
-source "$here/tests/xvfb_display.sh"
-trap end_window_test EXIT
-fail() {
-  echo "FAIL: $*"
-  echo "--- transcript:"; cat "$work/transcript" 2>/dev/null
-  echo "--- standard output and error:"; cat "$work/out" "$work/err" 2>/dev/null
-  exit 1
-}
-
-start_xvfb
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 # No wineserver of the test's own: each import is the first program in the prefix, and starts
 # Wine's session there.
-copy_x11_prefix
+window_test no-server xdotool
+failure_details() {
+  echo "--- transcript:"; cat "$work/transcript" 2>/dev/null
+  echo "--- standard output and error:"; cat "$work/out" "$work/err" 2>/dev/null
+}
 # The bindings the window uses are taken away at its end, so each window shows what the import
 # just before it wrote.
 cat >"$work/show.vsh" <<'SCRIPT'
@@ -46,6 +33,7 @@ ended() { ! kill -0 "$gui" 2>/dev/null; }
 for try in 1 2 3 4 5; do
   for import_display in "" "$DISPLAY"; do
     case=" (try $try, import with DISPLAY=${import_display:-nothing})"
+    step "--import, then --gui$case"
     if [ -n "$import_display" ]; then
       "$here/scripts/host" --import "$here/examples/bindings.reg" </dev/null >"$work/out" 2>"$work/err"
     else
@@ -74,4 +62,4 @@ for try in 1 2 3 4 5; do
     WINEPREFIX=$prefix wineserver -k
   done
 done
-echo "import_then_gui passed"
+echo "import_then_window passed"

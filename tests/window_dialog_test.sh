@@ -1,28 +1,17 @@
 #!/usr/bin/env bash
 # The Assign keys dialog in a real X window: Xvfb on a display of its own, Wine's X11 driver,
 # real keystrokes and clicks from xdotool. Captures a chord, assigns a command, checks the
-# dialog's fonts and size, saves BUILD/xvfb_dialog.png, checks that Close takes the dialog off the
-# screen at once (BUILD/xvfb_dialog_closed.png), then uses the binding in the host. Runs in a
+# dialog's fonts and size, saves BUILD/window_dialog.png, checks that Close takes the dialog off the
+# screen at once (BUILD/window_dialog_closed.png), then uses the binding in the host. Runs in a
 # private copy of the X11 prefix on an Xvfb display of its own.
 set -u
 program=$1 build=$2
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-for tool in Xvfb xdotool import; do
-  command -v $tool >/dev/null || { echo "$tool is not installed"; exit 1; }
-done
-
-work=$(mktemp -d /tmp/dialog-xvfb-test.XXXXXX)
-prefix=$work/prefix
-xvfb= gui=
-source "$here/tests/xvfb_display.sh"
-trap end_window_test EXIT
-fail() { echo "FAIL: $*"; echo "--- program output:"; cat "$work/out"; echo "--- stderr:"; tail -20 "$work/err"; exit 1; }
-
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+window_test xdotool import
+failure_details() { echo "--- program output:"; cat "$work/out"; echo "--- stderr:"; tail -20 "$work/err"; }
 : >"$work/out"
-start_xvfb
-export VOREL_WINE_DISPLAY=x11
-copy_x11_prefix server
 
+step "the dialog opens"
 "$here/scripts/wine-env" "$program" >"$work/out" 2>"$work/err" &
 gui=$!
 
@@ -47,6 +36,7 @@ size=$(grep '^client ' "$work/out")
 [ "${BASH_REMATCH[1]}" = "${BASH_REMATCH[2]}" ] || fail "client area ${BASH_REMATCH[1]}, template ${BASH_REMATCH[2]}"
 echo "$size"
 
+step "a chord captured and a command assigned"
 click 1027
 wait_for 'next=0 assign=0'
 # The dialog takes the keys once it has the focus; Ctrl is held until the chord is captured.
@@ -60,15 +50,16 @@ wait_for 'key="CTRL+B" command="circle " next=1 assign=0 delete=0 rows=1 selecte
 wait_for "$(printf 'row 0 CTRL+B\t"circle "')"
 eval "$(xdotool getwindowgeometry --shell "$(find_window 'Assign keys')")"
 dialog_area=${WIDTH}x$HEIGHT+$X+$Y
-settled_shot "$build/xvfb_dialog.png"
+settled_shot "$build/window_dialog.png"
 
+step "Close, then the bound key in the host"
 # Close takes the dialog off the screen at once: within a second no window of it is mapped, and
 # where it was the screen shows something else.
 click 2
 wait_gone "Assign keys" 1
-import -window root "$build/xvfb_dialog_closed.png" || fail "no screenshot"
-echo "screenshot: $build/xvfb_dialog_closed.png"
-changed=$(compare -metric AE -crop "$dialog_area" "$build/xvfb_dialog.png" "$build/xvfb_dialog_closed.png" null: 2>&1)
+import -window root "$build/window_dialog_closed.png" || fail "no screenshot"
+echo "screenshot: $build/window_dialog_closed.png"
+changed=$(compare -metric AE -crop "$dialog_area" "$build/window_dialog.png" "$build/window_dialog_closed.png" null: 2>&1)
 [ "${changed%% *}" -gt $((WIDTH * HEIGHT / 4)) ] 2>/dev/null ||
   fail "the dialog's area still shows the dialog after Close ($changed of $((WIDTH * HEIGHT)) pixels changed)"
 wait_for "dialog closed, host window active"
@@ -83,4 +74,4 @@ rc=$?
 gui=
 [ $rc -eq 0 ] || fail "exit code $rc"
 grep -qF "Command: circle" "$work/out" || fail "the command did not run"
-echo "dialog_xvfb passed"
+echo "window_dialog passed"

@@ -8,28 +8,17 @@
 # the transcript with the expected one and saves screenshots in BUILD/screenshots.
 set -u
 host=$1 build=$2
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-for tool in Xvfb xdotool import; do
-  command -v $tool >/dev/null || { echo "$tool is not installed"; exit 1; }
-done
-work=$(mktemp -d /tmp/gui-window-test.XXXXXX)
-prefix=$work/prefix
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 shots=$build/screenshots
 mkdir -p "$shots"
-xvfb= gui=
-source "$here/tests/xvfb_display.sh"
-trap end_window_test EXIT
+window_test xdotool import
 transcript=$work/transcript
-fail() {
-  echo "FAIL: $*"
+failure_details() {
   import -window root "$shots/failure.png" 2>/dev/null && echo "screenshot: $shots/failure.png"
   echo "--- transcript:"; cat "$transcript" 2>/dev/null
   echo "--- standard output and error:"; cat "$work/out" 2>/dev/null; tail -20 "$work/err" 2>/dev/null
-  exit 1
 }
 
-start_xvfb
-copy_x11_prefix server
 wine_run() { "$here/scripts/wine-env" "$@"; }
 # No window manager runs under Xvfb, as scripts/host finds and tells the host: Wine draws the
 # frames and captions itself.
@@ -73,7 +62,7 @@ type_line() { xdotool type --delay 40 "$1"; xdotool key Return; }
 # The host's window as it is on the screen, dialogs over it included.
 shot() { settled_shot "$shots/$1" -crop "${frame_size}+${wx}+${wy}" +repage; }
 
-# --- the window, a script run in it, and the person going on from there
+step "the window, a script run in it, and the person going on from there"
 printf 'new Drawing1\necho "--- the script ran; the window stays open"\n' >"$work/start.vsh"
 wine_run "$host" --gui --sandbox --transcript "$transcript" --script "$work/start.vsh" \
   </dev/null >"$work/out" 2>"$work/err" &
@@ -93,7 +82,7 @@ xdotool key BackSpace Return
 expect "Command: snap"
 expect "snapmode = 1"
 
-# File > Import bindings... and Module > Load..., each through its file dialog
+step "File > Import bindings..., Export bindings... and Module > Load..., each through its file dialog"
 keys alt f i
 wait_focus "Import bindings"
 xdotool type --delay 20 "$(windows_path "$here/examples/bindings.reg")"
@@ -119,7 +108,8 @@ expect "Loading Vorel... done"
 expect "Vorel.arx loaded."
 wait_focus "Vorel stand-in host"
 
-# Bound keys: Ctrl+L, then Alt+S with Alt let go before S; the menu must not be left armed, so
+step "bound keys"
+# Ctrl+L, then Alt+S with Alt let go before S; the menu must not be left armed, so
 # the command typed next reaches the command line.
 # The filter reads the modifiers as the key goes down, so they are held until its command ran.
 xdotool mousemove $((wx + 450)) $((wy + 250))
@@ -141,6 +131,7 @@ xdotool key F2
 expect "Command: ORTHO"
 expect "orthomode = 1"
 
+step "a selection set and a pick with the mouse"
 # A selection set with the mouse: begins on a click, ends on the second; snap and ortho are off
 # in between and come back
 keys alt r s
@@ -157,6 +148,7 @@ expect "Pick: snapmode = 0, orthomode = 1"
 xdotool key Escape
 expect "Pick ended: snapmode = 1, orthomode = 1"
 
+step "the menu bar from F10, left with Escape"
 # F10 opens the menu bar too: Drawing > Switch > 1
 keys F10 d s 1
 expect "Drawing1 is the active drawing."
@@ -166,6 +158,7 @@ type_line snap
 expect "Command: snap"
 expect "snapmode = 1"
 
+step "the Assign keys dialog"
 # HOOKDEF from its bound key F3; F1 bound in the dialog to ORTHO
 xdotool key F3
 expect "Command: HOOKDEF"
@@ -190,6 +183,7 @@ type_line snap
 expect "Command: snap"
 expect "snapmode = 0"
 
+step "a refused module, Module > Unload, Drawing > Close and File > Exit"
 # A file that is no module for this host is refused with the reason; Module > Unload > 1 and
 # Drawing > Close
 keys alt m l
@@ -211,6 +205,7 @@ wait_exit
 [ "$rc" = 0 ] || fail "exit code $rc"
 [ "$(sandboxes)" = "$sandboxes_before" ] || fail "the scratch registry was left behind"
 
+step "the transcript and the export"
 cat >"$work/expected" <<EOF
 --- the script ran; the window stays open
 Command: snap
@@ -259,8 +254,7 @@ printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' '[HKEY_LOCAL_MACHINE\S
   '"F3"="HOOKDEF "' '' | iconv -f UTF-8 -t UTF-16LE | { printf '\377\376'; cat; } >"$work/expected.reg"
 cmp -s "$work/expected.reg" "$work/exported.reg" || fail "File > Export bindings... wrote $(od -c "$work/exported.reg" | head -20)"
 
-# --- without the sandbox: --import writes the prefix's registry, and the next window has the
-# bindings
+step "without the sandbox: --import writes the prefix's registry, and the next window has the bindings"
 out=$(wine_run "$host" --import "$here/examples/bindings.reg" </dev/null 2>&1)
 [ "$out" = "Imported $here/examples/bindings.reg: 2 keys, 6 string values." ] || fail "--import said \"$out\""
 wine_run "$host" --import "$here/examples/bindings.reg" --sandbox </dev/null >/dev/null 2>&1
@@ -288,6 +282,7 @@ press_held alt F4 'Alt+F4 did not close the window' ended
 wait_exit
 [ "$rc" = 0 ] || fail "exit code $rc after Alt+F4"
 
+step "a script error in the window, and --transcript headless"
 # A script error in the window ends the program as it does headless
 printf 'new A\nactivate Nowhere\n' >"$work/wrong.vsh"
 (cd "$work" && wine_run "$host" --gui --sandbox --script wrong.vsh </dev/null >"$work/out" 2>"$work/err")
@@ -300,4 +295,4 @@ out=$(printf 'echo "to both"\n' | VOREL_WINEPREFIX= "$here/scripts/wine-env" "$h
   --transcript "$work/headless" --script - 2>&1)
 [ "$out" = "to both" ] && [ "$(cat "$work/headless")" = "to both" ] || fail "headless --transcript: \"$out\""
 
-echo "gui_window passed"
+echo "window_host passed"

@@ -1,4 +1,4 @@
-// Opens HOOKDEF in a visible host window for tests/xvfb_dialog_test.sh, which presses real X11
+// Opens HOOKDEF in a visible host window for tests/window_dialog_test.sh, which presses real X11
 // keys and clicks with xdotool; prints where the controls are and every change of the dialog's
 // state, then what the bound key runs after the dialog closed.
 #include "host_control.h"
@@ -138,15 +138,12 @@ int main(int argc, char** argv)
     // scripts/host finds none. It then draws the captions and frames itself, and a window it hides
     // goes at once. Read when the X11 driver starts, which is at the first window.
     HKEY wine;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\xvfb_dialog.exe\\X11 Driver", 0, 0, 0,
-                        KEY_SET_VALUE, 0, &wine, 0) == ERROR_SUCCESS) {
+    const char driverKey[] = "Software\\Wine\\AppDefaults\\window_dialog_program.exe\\X11 Driver";
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, driverKey, 0, 0, 0, KEY_SET_VALUE, 0, &wine, 0) == ERROR_SUCCESS) {
         RegSetValueExA(wine, "Managed", 0, REG_SZ, (const BYTE*)"N", 2);
         RegCloseKey(wine);
     }
-    char path[MAX_PATH];
-    DWORD n = GetModuleFileNameA(0, path, sizeof path);
-    std::string module(path, n);
-    module = module.substr(0, module.find_last_of("\\/") + 1) + "Vorel.arx";
+    const std::string module = std::string(hostProgramFolder()) + "Vorel.arx";
 
     hostSetOutput(print);
     if (!hostBeginRegistrySandbox()) {

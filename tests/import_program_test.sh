@@ -1,31 +1,22 @@
 #!/usr/bin/env bash
-# Runs a regedit comparison (reg_import_peer_tests, reg_export_peer_tests) in a scratch copy of the
-# null-driver prefix, so neither regedit nor the host touches the project's registry; the copy and its
-# wineserver go at the end. With --import-checks, then `vhost --import` on what no file in the tree
-# holds: /dev/zero, endless streams through FIFOs, a folder, a file with warnings or errors.
+# vhost --import on what no file in the tree holds: /dev/zero, endless streams through FIFOs, a
+# folder, a file with warnings or errors. In a scratch copy of the null-driver prefix, so that the
+# imports never touch the project's registry.
 set -euo pipefail
-exe=$1 build=$2 import_checks=${3:-}
-vhost=$build/bin/vhost.exe
-source "$(dirname "${BASH_SOURCE[0]}")/scratch_prefix.sh"
-scratch_wine "$build" peer-prefix
-timeout 100 wine "$exe" </dev/null
-[ "$import_checks" = --import-checks ] || exit 0
+vhost=$1 build=$2
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+work_folder "$build"
+own_wine "$build/wine-null"
 
-failures=0
-check() {  # description, actual, expected
-  if [ "$2" != "$3" ]; then
-    printf 'FAIL: %s\n  got:      %q\n  expected: %q\n' "$1" "$2" "$3"; failures=$((failures + 1))
-  fi
-}
 # A stream into a FIFO from a generator that ends when the host closes its end (or at a deadline).
-fifo=$scratch/stream.reg
+fifo=$work/stream.reg
 stream() {  # generator (a shell command)
   rm -f "$fifo"; mkfifo "$fifo"
   ( timeout 60 bash -c "$1" >"$fifo" 2>/dev/null || true ) &
 }
 endless_comments="printf 'REGEDIT4\\n'; yes ';'"
 endless_line="printf 'REGEDIT4\\n\"a\"=\"'; yes x | tr -d '\\n'"
-files=$scratch/files; mkdir -p "$files"
+files=$work/files; mkdir -p "$files"
 printf 'REGEDIT4\n[HKEY_CURRENT_USER\\Software\\VorelPeerCli]\n"a"="x\\ty"\n' >"$files/warn.reg"
 printf 'REGEDIT4\n[HKEY_CURRENT_USER\\Software\\VorelPeerCli]\n"a"=dword:x\n"b"="1"\nc\n"d"="\\q" junk\n' \
   >"$files/typos.reg"
@@ -52,13 +43,12 @@ for ((i = 0; i < ${#cases[@]}; i += 6)); do
   what=${cases[i]} generator=${cases[i + 1]} path=${cases[i + 2]}
   [ "$generator" = - ] || stream "$generator"
   set +e
-  timeout 100 wine "$vhost" --import "$path" </dev/null >"$scratch/out" 2>"$scratch/err"; rc=$?
+  timeout 100 "$here/scripts/wine-env" "$vhost" --import "$path" </dev/null >"$work/out" 2>"$work/err"; rc=$?
   set -e
   # the generator has ended: the host closed its end of the FIFO, or opened it never and the deadline came
   wait
   check "$what: exit code" "$rc" "${cases[i + 3]}"
-  check "$what: standard error" "$(cat "$scratch/err")" "${cases[i + 4]}"
-  check "$what: standard output" "$(cat "$scratch/out")" "${cases[i + 5]}"
+  check "$what: standard error" "$(cat "$work/err")" "${cases[i + 4]}"
+  check "$what: standard output" "$(cat "$work/out")" "${cases[i + 5]}"
 done
-[ $failures -eq 0 ] && echo "all --import checks passed"
-exit $((failures > 0))
+finish_checks "all --import checks passed"

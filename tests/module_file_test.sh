@@ -6,24 +6,24 @@
 # thread library's timed waits).
 set -u
 file=$1
-dump=$(i686-w64-mingw32-objdump -p "$file") || { echo "cannot read $file"; exit 1; }
-status=0
-grep -q 'file format pei-i386' <<<"$dump" || { echo "not an i386 PE file"; status=1; }
-grep -Eq '^Magic[[:space:]]+010b[[:space:]]+\(PE32\)' <<<"$dump" || { echo "not PE32"; status=1; }
-sed -n '/^Characteristics/,/^$/p' <<<"$dump" | grep -Eq '^[[:space:]]+DLL$' || { echo "not a DLL"; status=1; }
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+dump=$(i686-w64-mingw32-objdump -p "$file") || fail "cannot read $file"
+grep -q 'file format pei-i386' <<<"$dump" || note_failure "not an i386 PE file"
+grep -Eq '^Magic[[:space:]]+010b[[:space:]]+\(PE32\)' <<<"$dump" || note_failure "not PE32"
+sed -n '/^Characteristics/,/^$/p' <<<"$dump" | grep -Eq '^[[:space:]]+DLL$' || note_failure "not a DLL"
 exports=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/s/^[[:space:]]*\[ *[0-9]*\] //p' <<<"$dump" | sort | tr '\n' ' ')
 if [ "$exports" != "acrxEntryPoint acrxGetApiVersion " ]; then
-  echo "exports: $exports(want acrxEntryPoint acrxGetApiVersion)"; status=1
+  note_failure "exports: $exports(want acrxEntryPoint acrxGetApiVersion)"
 fi
 system='^(kernel32|user32|advapi32|gdi32|comctl32|comdlg32|shell32|ole32|oleaut32|msvcrt|ntdll|version)\.dll$'
 imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump")
 for dll in $imports; do
   lower=$(tr 'A-Z' 'a-z' <<<"$dll")
   if [ "$lower" != cadhost.dll ] && ! grep -Eq "$system" <<<"$lower"; then
-    echo "imports $dll, neither a system DLL nor cadhost.dll"; status=1
+    note_failure "imports $dll, neither a system DLL nor cadhost.dll"
   fi
 done
-grep -qx 'cadhost.dll' <<<"$imports" || { echo "does not import cadhost.dll"; status=1; }
+grep -qx 'cadhost.dll' <<<"$imports" || note_failure "does not import cadhost.dll"
 # The host's operations, and acutRelRb to release the lists acutBuildList makes; the host keeps
 # everything else it exports for itself and its tests.
 allowed=' acrxSysRegistry _ZN17AcRxDynamicLinker4descEv acDocManagerPtr acedRegisterFilterWinMsg
@@ -31,14 +31,14 @@ allowed=' acrxSysRegistry _ZN17AcRxDynamicLinker4descEv acDocManagerPtr acedRegi
 allowed=$(tr -s ' \n' ' ' <<<"$allowed")
 taken=$(sed -n '/DLL Name: cadhost.dll/,/^$/p' <<<"$dump" | awk 'NR > 2 && NF >= 3 { print $3 }')
 for name in $taken; do
-  [[ "$allowed" == *" $name "* ]] || { echo "imports $name from cadhost.dll, which is no host operation"; status=1; }
+  [[ "$allowed" == *" $name "* ]] || note_failure "imports $name from cadhost.dll, which is no host operation"
 done
-grep -Eq '^Subsystem[[:space:]]+0*2[[:space:]]' <<<"$dump" || { echo "not a GUI-subsystem DLL: $(grep '^Subsystem' <<<"$dump")"; status=1; }
+grep -Eq '^Subsystem[[:space:]]+0*2[[:space:]]' <<<"$dump" || note_failure "not a GUI-subsystem DLL: $(grep '^Subsystem' <<<"$dump")"
 functions=$(awk '/DLL Name:/ {inside = 1; next} inside && NF == 3 && $1 ~ /^[0-9a-f]+$/ {print $3}' <<<"$dump")
 if grep -qx TlsAlloc <<<"$functions" && ! grep -qx TlsFree <<<"$functions"; then
-  echo "imports TlsAlloc without TlsFree: a thread-storage slot is taken at every load"; status=1
+  note_failure "imports TlsAlloc without TlsFree: a thread-storage slot is taken at every load"
 fi
 for f in GetTickCount64 _beginthreadex CreateThread; do
-  grep -qx "$f" <<<"$functions" && { echo "imports $f: a thread library is linked in"; status=1; }
+  grep -qx "$f" <<<"$functions" && note_failure "imports $f: a thread library is linked in"
 done
-exit $status
+finish_checks "$file is a module as the host takes it"

@@ -3,10 +3,8 @@
 // all. reg_import_peer_test.cpp holds the importer against regedit itself.
 #include "host_control.h"
 #include "reg_importer.h"
+#include "test_support.h"
 
-#include <gtest/gtest.h>
-
-#include <windows.h>
 #include <psapi.h>
 
 #include <algorithm>
@@ -17,12 +15,7 @@ namespace {
 
 const char kBase[] = "Software\\VorelImportTest";
 
-class ImportTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(hostBeginRegistrySandbox()); }
-    static void TearDownTestSuite() { hostEndRegistrySandbox(); }
-    void SetUp() override { RegDeleteTreeA(HKEY_LOCAL_MACHINE, kBase); }
-};
+class ImportTest : public HostTest {};
 
 // Every value of a key in enumeration order (the registry's: by name) as NAME=DATA (NAME empty for the default value),
 // strings with their stored size checked, other types as NAME=TYPE:HEX; "(no key)" when the key is missing.
@@ -379,10 +372,7 @@ TEST_F(ImportTest, UnreadableFiles)
 
 TEST_F(ImportTest, TheSampleBindingsFile)
 {
-    char exe[MAX_PATH];
-    DWORD n = GetModuleFileNameA(0, exe, sizeof exe);
-    std::string dir(exe, n);
-    dir = dir.substr(0, dir.find_last_of("\\/") + 1);
+    const std::string dir = hostProgramFolder();
     RegistryImport result;
     std::string error;
     ASSERT_TRUE(importRegistryFile((dir + "bindings.reg").c_str(), &result, error)) << error;
