@@ -36,6 +36,17 @@ for i in "${!cases[@]}"; do
   run "$i" inside "$script"
   run "$i" outside $'new A\nload Vorel.arx\n'"press $key"$'\ncommand snap\ncommand HOOKDEF\ndialog type 3100 "ok"\ndialog show\ndialog click 2\necho done\n'
 done
+# Inside the dialog's keyboard Move loop (Alt+Space, M), a key that opens a menu, then any key: the
+# menu's loop (or the About box Wine's system menu opens) ends and the Move loop goes on idling;
+# four Escapes then leave whatever loop the keys left open (Enter may choose Move again).
+move_cases=()
+for opener in alt F10 alt+space; do
+  for then in escape enter a left; do move_cases+=("$opener $then"); done
+done
+for i in "${!move_cases[@]}"; do
+  read -r opener then <<<"${move_cases[$i]}"
+  run "$i" moving $'new A\nload Vorel.arx\ncommand HOOKDEF\npress alt+space\npress m\n'"press $opener"$'\n'"press $then"$'\necho after\npress escape\npress escape\npress escape\npress escape\necho done\n'
+done
 wait
 
 case_failed() { note_failure "case $1 (${cases[$1]}), $2: $3"; }
@@ -78,5 +89,11 @@ for i in "${!cases[@]}"; do
       grep -qx 'closed' "$base.out" || case_failed "$i" "$where" "the action after the key did not run"
     fi
   done
+done
+for i in "${!move_cases[@]}"; do
+  base="$work/$i.moving"
+  rc=$(cat "$base.rc")
+  [ "$rc" = 0 ] || { note_failure "Move loop case $i (${move_cases[$i]}): exit code $rc: $(head -c 300 "$base.err")"; continue; }
+  grep -qx 'done' "$base.out" || note_failure "Move loop case $i (${move_cases[$i]}): the script did not reach its end"
 done
 finish_checks "all ${#cases[@]} keys, inside the dialog, outside it and in window mode, let the script go on"
