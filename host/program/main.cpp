@@ -1,7 +1,7 @@
 // The stand-in host program: loads modules into the host and runs session scripts, headless or
 // in the host's window; imports and exports registration files.
 #include "gui_import.h"
-#include "gui_window.h"
+#include "window_frame.h"
 #include "host_control.h"
 #include "quoted_text.h"
 #include "reg_export.h"

@@ -1,8 +1,8 @@
 // Window mode: the frame's layout, menu and status line, and the loop that serves the person.
-#include "gui_window.h"
+#include "window_frame.h"
 
-#include "gui_command_pane.h"
-#include "gui_drawing.h"
+#include "window_command_pane.h"
+#include "window_drawing.h"
 #include "gui_import.h"
 #include "host_control.h"
 #include "reg_export.h"
