@@ -1,12 +1,13 @@
 // The stand-in host program: loads modules into the host and runs session scripts, headless or
 // in the host's window; imports and exports registration files.
+#include "exit_codes.h"
 #include "gui_import.h"
-#include "window_frame.h"
 #include "host_control.h"
 #include "quoted_text.h"
 #include "reg_export.h"
 #include "session_script.h"
 #include "system_text.h"
+#include "window_frame.h"
 
 #include <cstdio>
 #include <cstdlib>

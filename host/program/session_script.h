@@ -1,6 +1,8 @@
 // Session scripts: one action a line, run against the stand-in host.
 #pragma once
 
+#include "exit_codes.h"
+
 #include <string>
 #include <vector>
 
@@ -15,10 +17,6 @@ struct ScriptAction {
 // read (the system's reason)" with *unreadable set.
 bool readSessionScript(const std::string& name, std::vector<ScriptAction>& actions, std::string& error,
                        bool* unreadable = 0);
-
-// Exit codes of the host program.
-// kExitFileError: a file could not be read or written, or an import refused it.
-enum { kExitOk = 0, kExitModuleError = 1, kExitScriptError = 2, kExitTimeout = 3, kExitFileError = 4 };
 
 // Runs the actions; gives the exit code. Error lines go to standard error.
 int runSessionScript(const std::string& name, const std::vector<ScriptAction>& actions);

@@ -1,11 +1,12 @@
 // Window mode: the frame's layout, menu and status line, and the loop that serves the person.
 #include "window_frame.h"
 
-#include "window_command_pane.h"
-#include "window_drawing.h"
+#include "exit_codes.h"
 #include "gui_import.h"
 #include "host_control.h"
 #include "reg_export.h"
+#include "window_command_pane.h"
+#include "window_drawing.h"
 
 #include <windows.h>
 #include <commdlg.h>
