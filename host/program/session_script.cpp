@@ -3,6 +3,7 @@
 
 #include "dialog_actions.h"
 #include "host_control.h"
+#include "module_loading.h"
 #include "quoted_text.h"
 #include "registry_actions.h"
 #include "system_text.h"
@@ -309,17 +310,12 @@ bool stayAtEnd = false;
     finish(code);
 }
 
-// Loads or unloads a module; false with the host's reason, which starts with the path as given:
-// a long one is shown in part.
-bool moduleAction(bool (*operation)(const char*, char*, int), const std::string& path, std::string& reason)
+// The host's reason starts with the path as given: a long one is shown in part.
+std::string shownReason(const std::string& path, const std::string& reason)
 {
-    std::vector<char> error(path.size() + 256, '\0');
-    if (operation(path.c_str(), error.data(), (int)error.size()))
-        return true;
-    reason = error.data();
-    if (reason.compare(0, path.size(), path) == 0)
-        reason = shownText(path) + reason.substr(path.size());
-    return false;
+    if (reason.compare(0, path.size(), path) != 0)
+        return reason;
+    return shownText(path) + reason.substr(path.size());
 }
 
 void runAction(const ScriptAction& action)
@@ -329,13 +325,13 @@ void runAction(const ScriptAction& action)
     const char* a = t.size() > 1 ? t[1].c_str() : "";
     std::string reason;
     if (verb == "load") {
-        if (!moduleAction(hostLoadModule, t[1], reason))
-            failAt(action.line, "cannot load " + reason, kExitModuleError);
+        if (!loadModule(t[1], reason))
+            failAt(action.line, "cannot load " + shownReason(t[1], reason), kExitModuleError);
     } else if (verb == "unload") {
         // A locked module, or one whose command is running, stays; the host has said so on the
         // command line.
-        if (!moduleAction(hostUnloadModule, t[1], reason) && !hostModuleInfo(a, 0, 0))
-            failAt(action.line, "cannot unload " + reason, kExitScriptError);
+        if (!unloadModule(t[1], reason) && !hostModuleInfo(a, 0, 0))
+            failAt(action.line, "cannot unload " + shownReason(t[1], reason), kExitScriptError);
     } else if (verb == "new") {
         if (!hostNewDrawing(a))
             failAt(action.line, "a drawing named " + shownText(t[1]) + " is already open", kExitScriptError);

@@ -4,6 +4,7 @@
 #include "exit_codes.h"
 #include "gui_import.h"
 #include "host_control.h"
+#include "module_loading.h"
 #include "reg_export.h"
 #include "window_command_pane.h"
 #include "window_drawing.h"
@@ -227,20 +228,20 @@ void switchDrawing(int index)
         hostPrintf("%s is the active drawing.\n", chosen.c_str());
 }
 
-void loadModule()
+void loadChosenModule()
 {
     char path[MAX_PATH];
     if (!chooseFile("Load module", "Modules (*.arx)\0*.arx\0All files (*.*)\0*.*\0", hostProgramFolder(), path,
                     sizeof path))
         return;
-    char error[512] = "";
-    if (hostLoadModule(path, error, sizeof error))
+    std::string error;
+    if (loadModule(path, error))
         hostPrintf("%s loaded.\n", fileName(path).c_str());
     else
-        hostPrintf("Cannot load %s\n", error);
+        hostPrintf("Cannot load %s\n", error.c_str());
 }
 
-void unloadModule(int index)
+void unloadListedModule(int index)
 {
     const char* path = hostModulePath(index);
     if (!path)
@@ -248,11 +249,11 @@ void unloadModule(int index)
     std::string chosen = path;
     // The request ends first, so the module's reactor hears its end before it goes.
     endRequest();
-    char error[512] = "";
-    if (hostUnloadModule(chosen.c_str(), error, sizeof error))
+    std::string error;
+    if (unloadModule(chosen, error))
         hostPrintf("%s unloaded.\n", fileName(chosen.c_str()).c_str());
     else if (!hostModuleInfo(chosen.c_str(), 0, 0))
-        hostPrintf("Cannot unload %s\n", error);
+        hostPrintf("Cannot unload %s\n", error.c_str());
 }
 
 void importBindings()
@@ -293,14 +294,14 @@ void runMenuCommand(int id)
     case kIdExit: PostMessageA(adsw_acadMainWnd(), WM_CLOSE, 0, 0); break;
     case kIdNew: openNewDrawing(); break;
     case kIdClose: closeDrawing(); break;
-    case kIdLoad: loadModule(); break;
+    case kIdLoad: loadChosenModule(); break;
     case kIdPick: armRequest(kReqEntsel); break;
     case kIdSelect: armRequest(kReqSSGet); break;
     default:
         if (id >= kIdSwitchFirst && id < kIdUnloadFirst)
             switchDrawing(id - kIdSwitchFirst);
         else if (id >= kIdUnloadFirst && id < kIdListEnd)
-            unloadModule(id - kIdUnloadFirst);
+            unloadListedModule(id - kIdUnloadFirst);
     }
 }
 
