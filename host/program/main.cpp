@@ -5,7 +5,8 @@
 #include "host_control.h"
 #include "quoted_text.h"
 #include "reg_export.h"
-#include "session_script.h"
+#include "script_reader.h"
+#include "script_runner.h"
 #include "system_text.h"
 #include "window_frame.h"
 
@@ -184,11 +185,11 @@ void scriptOutput(const char* text)
 int readScript(const char* script, std::string& name, std::vector<ScriptAction>& actions)
 {
     name = script;
+    ScriptReader reader(name);
     std::string error;
-    bool unreadable = false;
-    if (readSessionScript(name, actions, error, &unreadable))
+    if (reader.read(actions, error))
         return kExitOk;
-    if (unreadable) {
+    if (reader.unreadable()) {
         complain(error);
         return kExitFileError;
     }
@@ -375,5 +376,7 @@ int main(int argc, char** argv)
         hostEndRegistrySandbox();
         return kExitModuleError;
     }
-    return runSessionScript(name, actions);
+    int code = runSessionScript(name, actions);
+    hostEndRegistrySandbox();
+    return code;
 }

@@ -6,6 +6,7 @@
 #include "host_control.h"
 #include "module_loading.h"
 #include "reg_export.h"
+#include "script_runner.h"
 #include "window_command_pane.h"
 #include "window_drawing.h"
 
@@ -365,6 +366,18 @@ void followWindowManager()
     RegCloseKey(driver);
 }
 
+// The command-line pane and the status line below the drawing window, and the timer that keeps
+// them up to date.
+void addPanes(HWND frame, FILE* transcript)
+{
+    pane = createCommandPane(frame, transcript);
+    status = CreateWindowA("Static", "", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_CENTERIMAGE, 0, 0, 0, 0,
+                           frame, 0, GetModuleHandleA(0), 0);
+    SendMessageA(status, WM_SETFONT, (WPARAM)GetStockObject(DEFAULT_GUI_FONT), FALSE);
+    layout(frame);
+    SetTimer(frame, 1, 100, 0);
+}
+
 }  // namespace
 
 // Under Wine the window has a desktop of its own, and that desktop's explorer keeps its display
@@ -387,7 +400,7 @@ void closeOwnDesktop()
     }
 }
 
-int runWindowMode(const WindowModeOptions& options)
+ExitCode runWindowMode(const WindowModeOptions& options)
 {
     followWindowManager();
     sandboxed = options.sandbox;
@@ -399,16 +412,13 @@ int runWindowMode(const WindowModeOptions& options)
                 display ? display : "not set");
         return kExitModuleError;
     }
-    pane = createCommandPane(frame, options.transcript);
-    status = CreateWindowA("Static", "", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_CENTERIMAGE, 0, 0, 0, 0,
-                           frame, 0, GetModuleHandleA(0), 0);
-    SendMessageA(status, WM_SETFONT, (WPARAM)GetStockObject(DEFAULT_GUI_FONT), FALSE);
-    layout(frame);
-    SetTimer(frame, 1, 100, 0);
+    addPanes(frame, options.transcript);
     refreshView();
 
     if (options.script) {
-        runSessionScriptThenStay(*options.scriptName, *options.script);
+        ExitCode code = runSessionScriptThenStay(*options.scriptName, *options.script);
+        if (code != kExitOk)
+            return code;
     } else {
         hostNewDrawing("Drawing1");
         drawingNumber = 2;
