@@ -81,10 +81,15 @@ CADHOST_API void hostReleaseModifiers();
 // looked for there.
 CADHOST_API const char* hostProgramPath();
 CADHOST_API const char* hostProgramFolder();
-// Loads a module file; on failure writes a one-line reason to error and loads nothing.
+// Room for the one-line reason the two functions below give: it names the path as given (the
+// file functions take at most MAX_PATH characters), and a command's name or an error number. A
+// reason that does not fit is cut.
+typedef char HostModuleError[1024];
+// Loads a module file; on failure writes a one-line reason to error (of errorSize bytes, as many
+// as a HostModuleError holds) and loads nothing.
 CADHOST_API bool hostLoadModule(const char* path, char* error, int errorSize);
 // Refused (the host says why on the command line) while the module is locked or one of its
-// commands is running.
+// commands is running; the reason goes to error as above.
 CADHOST_API bool hostUnloadModule(const char* path, char* error, int errorSize);
 CADHOST_API void hostUnloadAllModules();
 CADHOST_API int hostModuleCount();

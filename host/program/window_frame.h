@@ -2,7 +2,8 @@
 // a status line and a menu.
 #pragma once
 
-#include "session_script.h"
+#include "exit_codes.h"
+#include "script_reader.h"
 
 #include <cstdio>
 
@@ -15,5 +16,6 @@ struct WindowModeOptions {
 };
 
 // Opens the window (with Drawing1 open, unless a script runs first), then serves the person until
-// File > Exit or the close box; unloads every module and gives the exit code.
-int runWindowMode(const WindowModeOptions& options);
+// File > Exit or the close box; unloads every module and gives the exit code. A script that fails
+// ends it at once, with everything left as it is.
+ExitCode runWindowMode(const WindowModeOptions& options);

@@ -1,6 +1,6 @@
 // The drawing area: the active drawing's name and live SNAPMODE and ORTHOMODE (with the snap grid
 // while snap is on), and the pick and selection-set requests that two clicks make.
-#include "gui_drawing.h"
+#include "window_drawing.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The command-line pane: a read-only edit holding the transcript, then the line being typed.
-#include "gui_command_pane.h"
+#include "window_command_pane.h"
 
 #include "host_control.h"
 

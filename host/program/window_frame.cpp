@@ -1,11 +1,14 @@
 // Window mode: the frame's layout, menu and status line, and the loop that serves the person.
-#include "gui_window.h"
+#include "window_frame.h"
 
-#include "gui_command_pane.h"
-#include "gui_drawing.h"
+#include "exit_codes.h"
 #include "host_control.h"
+#include "module_loading.h"
 #include "reg_exporter.h"
 #include "reg_importer.h"
+#include "script_runner.h"
+#include "window_command_pane.h"
+#include "window_drawing.h"
 
 #include <windows.h>
 #include <commdlg.h>
@@ -226,20 +229,20 @@ void switchDrawing(int index)
         hostPrintf("%s is the active drawing.\n", chosen.c_str());
 }
 
-void loadModule()
+void loadChosenModule()
 {
     char path[MAX_PATH];
     if (!chooseFile("Load module", "Modules (*.arx)\0*.arx\0All files (*.*)\0*.*\0", hostProgramFolder(), path,
                     sizeof path))
         return;
-    char error[512] = "";
-    if (hostLoadModule(path, error, sizeof error))
+    std::string error;
+    if (loadModule(path, error))
         hostPrintf("%s loaded.\n", fileName(path).c_str());
     else
-        hostPrintf("Cannot load %s\n", error);
+        hostPrintf("Cannot load %s\n", error.c_str());
 }
 
-void unloadModule(int index)
+void unloadListedModule(int index)
 {
     const char* path = hostModulePath(index);
     if (!path)
@@ -247,11 +250,11 @@ void unloadModule(int index)
     std::string chosen = path;
     // The request ends first, so the module's reactor hears its end before it goes.
     endRequest();
-    char error[512] = "";
-    if (hostUnloadModule(chosen.c_str(), error, sizeof error))
+    std::string error;
+    if (unloadModule(chosen, error))
         hostPrintf("%s unloaded.\n", fileName(chosen.c_str()).c_str());
     else if (!hostModuleInfo(chosen.c_str(), 0, 0))
-        hostPrintf("Cannot unload %s\n", error);
+        hostPrintf("Cannot unload %s\n", error.c_str());
 }
 
 void importBindings()
@@ -292,14 +295,14 @@ void runMenuCommand(int id)
     case kIdExit: PostMessageA(adsw_acadMainWnd(), WM_CLOSE, 0, 0); break;
     case kIdNew: openNewDrawing(); break;
     case kIdClose: closeDrawing(); break;
-    case kIdLoad: loadModule(); break;
+    case kIdLoad: loadChosenModule(); break;
     case kIdPick: armRequest(kReqEntsel); break;
     case kIdSelect: armRequest(kReqSSGet); break;
     default:
         if (id >= kIdSwitchFirst && id < kIdUnloadFirst)
             switchDrawing(id - kIdSwitchFirst);
         else if (id >= kIdUnloadFirst && id < kIdListEnd)
-            unloadModule(id - kIdUnloadFirst);
+            unloadListedModule(id - kIdUnloadFirst);
     }
 }
 
@@ -363,9 +366,21 @@ void followWindowManager()
     RegCloseKey(driver);
 }
 
+// The command-line pane and the status line below the drawing window, and the timer that keeps
+// them up to date.
+void addPanes(HWND frame, FILE* transcript)
+{
+    pane = createCommandPane(frame, transcript);
+    status = CreateWindowA("Static", "", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_CENTERIMAGE, 0, 0, 0, 0,
+                           frame, 0, GetModuleHandleA(0), 0);
+    SendMessageA(status, WM_SETFONT, (WPARAM)GetStockObject(DEFAULT_GUI_FONT), FALSE);
+    layout(frame);
+    SetTimer(frame, 1, 100, 0);
+}
+
 }  // namespace
 
-int runWindowMode(const WindowModeOptions& options)
+ExitCode runWindowMode(const WindowModeOptions& options)
 {
     followWindowManager();
     sandboxed = options.sandbox;
@@ -377,16 +392,13 @@ int runWindowMode(const WindowModeOptions& options)
                 display ? display : "not set");
         return kExitModuleError;
     }
-    pane = createCommandPane(frame, options.transcript);
-    status = CreateWindowA("Static", "", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_CENTERIMAGE, 0, 0, 0, 0,
-                           frame, 0, GetModuleHandleA(0), 0);
-    SendMessageA(status, WM_SETFONT, (WPARAM)GetStockObject(DEFAULT_GUI_FONT), FALSE);
-    layout(frame);
-    SetTimer(frame, 1, 100, 0);
+    addPanes(frame, options.transcript);
     refreshView();
 
     if (options.script) {
-        runSessionScriptThenStay(*options.scriptName, *options.script);
+        ExitCode code = runSessionScriptThenStay(*options.scriptName, *options.script);
+        if (code != kExitOk)
+            return code;
     } else {
         hostNewDrawing("Drawing1");
         drawingNumber = 2;
