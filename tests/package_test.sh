@@ -82,10 +82,14 @@ i686-w64-mingw32-objdump --dwarf=decodedline "$one/Vorel.arx.debug" | grep -q '^
   fail "Vorel.arx.debug has no lines of key_chord.cpp"
 i686-w64-mingw32-objdump -h "$release/Vorel.arx" | grep -q ' \.debug_' && fail "Vorel.arx keeps debug sections"
 cp "$one/Vorel.arx.debug" "$release/"
-entry=$(i686-w64-mingw32-nm "$one/Vorel.arx.debug" | awk '$3 == "_acrxEntryPoint" { print $1 }')
-where=$(i686-w64-mingw32-addr2line -f -e "$release/Vorel.arx" "0x$entry" | tr '\n' ' ')
-[[ "$where" == "acrxEntryPoint "*"/module/entry/module_entry.cpp:"[0-9]* ]] ||
-  fail "address 0x$entry in the packaged Vorel.arx is \"$where\", not acrxEntryPoint in module_entry.cpp"
+# Both exports, the module's own and the one linked in from the host contract.
+for export in acrxEntryPoint:module/entry/module_entry.cpp acrxGetApiVersion:contract/api_version.cpp; do
+  function=${export%%:*} source=${export#*:}
+  address=$(i686-w64-mingw32-nm "$one/Vorel.arx.debug" | awk -v s="_$function" '$3 == s { print $1 }')
+  where=$(i686-w64-mingw32-addr2line -f -e "$release/Vorel.arx" "0x$address" | tr '\n' ' ')
+  [[ "$where" == "$function /vorel/$source:"[0-9]*" " ]] ||
+    fail "address 0x$address in the packaged Vorel.arx is \"$where\", not $function in $source"
+done
 rm "$release/Vorel.arx.debug"
 
 # bindings.reg as regedit exports: a byte-order mark, UTF-16LE, CRLF, the version 5 header, and
