@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The release: scripts/package run twice, from this source folder with its build folder and from a
 # copy of the sources in another folder with a fresh build folder, a few seconds apart, gives the
-# same bytes; the zip holds exactly the release's files, dated alike, with no extra fields; the
-# module is small, carries no time stamp or build path and names its debug file, which maps its
-# code to source lines; bindings.reg and README.txt are in their Windows forms; and the demo
-# session, run with the unzipped host in an empty folder, gives examples/demo.out, as README.txt's
-# own session shows what README.txt says.
+# same bytes, the Windows Installer package's too (tests/installer_test.sh installs it); the zip
+# holds exactly the release's files, dated alike, with no extra fields; the module is small,
+# carries no time stamp or build path and names its debug file, which maps its code to source
+# lines; bindings.reg and README.txt are in their Windows forms; and the demo session, run with
+# the unzipped host in an empty folder, gives examples/demo.out, as README.txt's own session shows
+# what README.txt says.
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$1
@@ -36,9 +37,9 @@ SOURCE_DATE_EPOCH=$epoch timeout 150 "$copy/scripts/package" --build-dir "$scrat
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 name=Vorel-$version
 one=$scratch/dist-one two=$scratch/dist-two
-[ "$(ls -A "$one")" = "$(printf '%s\n' SHA256SUMS "$name.zip" Vorel.arx.debug | sort)" ] ||
-  fail "dist holds $(ls -A "$one" | tr '\n' ' '), not $name.zip, Vorel.arx.debug and SHA256SUMS"
-for f in "$name.zip" Vorel.arx.debug SHA256SUMS; do
+[ "$(ls -A "$one")" = "$(printf '%s\n' SHA256SUMS "$name.zip" "$name.msi" Vorel.arx.debug | sort)" ] ||
+  fail "dist holds $(ls -A "$one" | tr '\n' ' '), not $name.zip, $name.msi, Vorel.arx.debug and SHA256SUMS"
+for f in "$name.zip" "$name.msi" Vorel.arx.debug SHA256SUMS; do
   cmp -s "$one/$f" "$two/$f" || fail "$f differs between the two packagings"
 done
 (cd "$one" && sha256sum --quiet -c SHA256SUMS) || fail "sha256sum -c SHA256SUMS"
@@ -71,7 +72,7 @@ for f in Vorel.arx vhost.exe cadhost.dll; do
   stamp=$(od -An -tx4 -j$((header + 8)) -N4 "$release/$f" | tr -d ' ')
   [ "$stamp" = 00000000 ] || fail "$f has the PE time stamp 0x$stamp"
 done
-for f in "$release"/* "$one/Vorel.arx.debug"; do
+for f in "$release"/* "$one/Vorel.arx.debug" "$one/$name.msi"; do
   for folder in "$here" "$build" "$copy" "$scratch"; do
     ! grep -qaF "$folder" "$f" || fail "${f##*/} names the folder $folder"
   done
