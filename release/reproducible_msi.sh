@@ -31,7 +31,8 @@ filetime_bytes() {  # epoch
 stamp_msi_summary() {  # msi epoch
   local msi=$1 epoch=$2 offsets at time
   offsets=$(LC_ALL=C grep -obUaP '\x1e\x00\x00\x00\x27\x00\x00\x00\{' "$msi" | cut -d: -f1)
-  [ "$(wc -w <<<"$offsets")" -eq 1 ] || { echo "stamp_msi_summary: no single package code in $msi" >&2; return 1; }
+  [ "$(wc -w <<<"$offsets")" -eq 1 ] ||
+    { echo "stamp_msi_summary: no single package code in $msi" >&2; return 1; }
   at=$((offsets + 8))
   for time in $((at + 40)) $((at + 52)); do
     [ "$(od -An -tx1 -j"$time" -N4 "$msi" | tr -d ' ')" = 40000000 ] ||
