@@ -4,8 +4,9 @@
 # Program Files, a Start menu entry for the host's window, the editor key and the example bindings,
 # in the registry view the 32-bit module reads; the installed host runs the demo session; installing
 # again changes nothing; removing it takes away what it installed and keeps the two keys; a newer
-# version replaces an older one, leaving one installed product; and over a person's own bindings
-# (a table of registries) the package changes none of them, installed or removed.
+# version replaces an older one, leaving one installed product, and an older one is refused over a
+# newer one; and over a person's own bindings (a table of registries) the package changes none of
+# them, installed or removed.
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$1
@@ -19,17 +20,19 @@ trap 'end_prefix; rm -rf "$scratch"' EXIT
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 
-# The release, and the same files as the next version of the same first three numbers (1.0.0.2
-# after 1.0.0.1), which Windows Installer's version comparison does not tell apart on its own.
+# The release, and the same files as two later versions: the next of the same first three numbers
+# (1.0.0.2 after 1.0.0.1), which Windows Installer's version comparison does not tell apart on its
+# own, and the next third number (1.0.1.0).
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 IFS=. read -r major minor patch tweak <<<"$version"
-newer=$major.$minor.$patch.$((${tweak:-0} + 1))
-for release in "$version:dist" "$newer:dist-newer"; do
+newer=$major.$minor.$patch.$((${tweak:-0} + 1)) higher=$major.$minor.$((patch + 1)).0
+for release in "$version:dist" "$newer:dist-newer" "$higher:dist-higher"; do
   SOURCE_DATE_EPOCH=946684800 timeout 150 "$here/scripts/package" --build-dir "$build" \
     --dist-dir "$scratch/${release#*:}" --version "${release%%:*}" >"$scratch/package.log" 2>&1 ||
     { cat "$scratch/package.log"; fail "scripts/package --version ${release%%:*}"; exit 1; }
 done
 msi=$scratch/dist/Vorel-$version.msi newer_msi=$scratch/dist-newer/Vorel-$newer.msi
+higher_msi=$scratch/dist-higher/Vorel-$higher.msi
 unzip -q "$scratch/dist/Vorel-$version.zip" -d "$scratch/unzipped"
 release=$scratch/unzipped/Vorel-$version
 release_files="README.txt Vorel.arx bindings.reg cadhost.dll vhost.exe "
@@ -46,11 +49,16 @@ new_prefix() {  # name
   cp -al "$build/wine-null/drive_c" "$prefix/drive_c"
   "$here/scripts/wine-start" "$prefix"
 }
-# msiexec_run WHAT ACTION MSI: msiexec with no user interface, its log shown when it fails.
-msiexec_run() {  # what action msi
-  local log=$scratch/msiexec.log code=0
+# msiexec_code ACTION MSI: msiexec with no user interface, its exit code the function's;
+# msiexec_run WHAT ACTION MSI: the same, its log shown when it fails.
+log=$scratch/msiexec.log
+msiexec_code() {  # action msi
   rm -f "$log"
-  in_prefix msiexec "$2" "$(windows_path "$3")" /qn /l*v "$(windows_path "$log")" >/dev/null 2>&1 || code=$?
+  in_prefix msiexec "$1" "$(windows_path "$2")" /qn /l*v "$(windows_path "$log")" >/dev/null 2>&1
+}
+msiexec_run() {  # what action msi
+  local code=0
+  msiexec_code "$2" "$3" || code=$?
   if [ "$code" -ne 0 ]; then
     [ -f "$log" ] && tail -n 40 "$log"
     fail "$1: msiexec $2 exited with $code"
@@ -128,14 +136,18 @@ msiexec_run "removal" /x "$msi"
 check_products "after removal" ""
 [ "$(registry_state)" = "$fresh_state" ] || fail "after removal the keys are: $(registry_state)"
 
-# The newer version over the older.
-msiexec_run "install before the upgrade" /i "$msi"
-msiexec_run "upgrade" /i "$newer_msi"
-check_products "after the upgrade" "Vorel $newer "
+# Newer versions over older ones, and an older one refused over a newer one.
+msiexec_run "install before the upgrades" /i "$msi"
+msiexec_run "upgrade to $newer" /i "$newer_msi"
+check_products "after the upgrade to $newer" "Vorel $newer "
 [ "$(installed_files)" = "$release_files" ] ||
   fail "after the upgrade the folder holds \"$(installed_files)\""
-msiexec_run "removal after the upgrade" /x "$newer_msi"
-check_products "after removing the upgrade" ""
+msiexec_run "upgrade to $higher" /i "$higher_msi"
+check_products "after the upgrade to $higher" "Vorel $higher "
+msiexec_code /i "$msi" && fail "$version installed over $higher"
+check_products "after $version was refused" "Vorel $higher "
+msiexec_run "removal after the upgrades" /x "$higher_msi"
+check_products "after removing the upgrades" ""
 
 # A person's own bindings, as .reg files they imported: the package installs and goes again
 # around them. Name, then the file's keys and values after its REGEDIT4 line.
