@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The release: scripts/package run twice, from this source folder with its build folder and from a
 # copy of the sources in another folder with a fresh build folder, a few seconds apart, gives the
-# same bytes; the zip holds exactly the release's files, dated alike, with no extra fields; the
-# module is small, carries no time stamp or build path and names its debug file, which maps its
-# code to source lines; bindings.reg and README.txt are in their Windows forms; and the demo
-# session, run with the unzipped host in an empty folder, gives examples/demo.out, as README.txt's
-# own session shows what README.txt says.
+# same bytes, the Windows Installer package's too (tests/installer_test.sh installs it); the zip
+# holds exactly the release's files, dated alike, with no extra fields; the module is small,
+# carries no time stamp or build path and names its debug file, which maps its code to source
+# lines; bindings.reg and README.txt are in their Windows forms; and the demo session, run with
+# the unzipped host in an empty folder, gives examples/demo.out, as README.txt's own session shows
+# what README.txt says.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build=$1
@@ -33,9 +34,9 @@ SOURCE_DATE_EPOCH=$epoch timeout 150 "$copy/scripts/package" --build-dir "$work/
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 name=Vorel-$version
 one=$work/dist-one two=$work/dist-two
-[ "$(ls -A "$one")" = "$(printf '%s\n' SHA256SUMS "$name.zip" Vorel.arx.debug | sort)" ] ||
-  note_failure "dist holds $(ls -A "$one" | tr '\n' ' '), not $name.zip, Vorel.arx.debug and SHA256SUMS"
-for f in "$name.zip" Vorel.arx.debug SHA256SUMS; do
+[ "$(ls -A "$one")" = "$(printf '%s\n' SHA256SUMS "$name.zip" "$name.msi" Vorel.arx.debug | sort)" ] ||
+  note_failure "dist holds $(ls -A "$one" | tr '\n' ' '), not $name.zip, $name.msi, Vorel.arx.debug and SHA256SUMS"
+for f in "$name.zip" "$name.msi" Vorel.arx.debug SHA256SUMS; do
   cmp -s "$one/$f" "$two/$f" || note_failure "$f differs between the two packagings"
 done
 (cd "$one" && sha256sum --quiet -c SHA256SUMS) || note_failure "sha256sum -c SHA256SUMS"
@@ -68,7 +69,7 @@ for f in Vorel.arx vhost.exe cadhost.dll; do
   stamp=$(od -An -tx4 -j$((header + 8)) -N4 "$release/$f" | tr -d ' ')
   [ "$stamp" = 00000000 ] || note_failure "$f has the PE time stamp 0x$stamp"
 done
-for f in "$release"/* "$one/Vorel.arx.debug"; do
+for f in "$release"/* "$one/Vorel.arx.debug" "$one/$name.msi"; do
   for folder in "$here" "$build" "$copy" "$work"; do
     ! grep -qaF "$folder" "$f" || note_failure "${f##*/} names the folder $folder"
   done
@@ -79,10 +80,14 @@ i686-w64-mingw32-objdump --dwarf=decodedline "$one/Vorel.arx.debug" | grep -q '^
   note_failure "Vorel.arx.debug has no lines of key_chord.cpp"
 i686-w64-mingw32-objdump -h "$release/Vorel.arx" | grep -q ' \.debug_' && note_failure "Vorel.arx keeps debug sections"
 cp "$one/Vorel.arx.debug" "$release/"
-entry=$(i686-w64-mingw32-nm "$one/Vorel.arx.debug" | awk '$3 == "_acrxEntryPoint" { print $1 }')
-where=$(i686-w64-mingw32-addr2line -f -e "$release/Vorel.arx" "0x$entry" | tr '\n' ' ')
-[[ "$where" == "acrxEntryPoint "*"/module/entry/module_entry.cpp:"[0-9]* ]] ||
-  note_failure "address 0x$entry in the packaged Vorel.arx is \"$where\", not acrxEntryPoint in module_entry.cpp"
+# Both exports, the module's own and the one linked in from the host contract.
+for export in acrxEntryPoint:module/entry/module_entry.cpp acrxGetApiVersion:contract/api_version.cpp; do
+  function=${export%%:*} source=${export#*:}
+  address=$(i686-w64-mingw32-nm "$one/Vorel.arx.debug" | awk -v s="_$function" '$3 == s { print $1 }')
+  where=$(i686-w64-mingw32-addr2line -f -e "$release/Vorel.arx" "0x$address" | tr '\n' ' ')
+  [[ "$where" == "$function /vorel/$source:"[0-9]*" " ]] ||
+    note_failure "address 0x$address in the packaged Vorel.arx is \"$where\", not $function in $source"
+done
 rm "$release/Vorel.arx.debug"
 
 # bindings.reg as regedit exports: a byte-order mark, UTF-16LE, CRLF, the version 5 header, and
