@@ -111,6 +111,7 @@ static void moduleInit(void* appId)
 
 static void moduleUnload()
 {
+    forgetSnapDrawings();
     if (AcEdCommandStack* commands = commandStack())
         commands->removeGroup(commandGroup);
     unhookCommand();
