@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -204,6 +205,69 @@ TEST_F(DocumentCallsTest, TheReactorIsAskedToAttachOnceToADrawing)
         hostUnloadAllModules();
         while (hostCloseDrawing()) {
         }
+    }
+}
+
+// ---- bound keys: the text goes to the active drawing, and nowhere when none is open
+
+const char loaderKey[] = "Software\\Quintan\\Vorel2000";
+
+void bind(const char* chord, const char* text)
+{
+    HKEY key;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, loaderKey, 0, 0, 0, KEY_ALL_ACCESS, 0, &key, 0));
+    RegSetValueExA(key, chord, 0, REG_SZ, (const BYTE*)text, (DWORD)strlen(text) + 1);
+    RegCloseKey(key);
+}
+
+MSG keyDown(UINT virtualKey)
+{
+    MSG msg = {};
+    msg.message = WM_KEYDOWN;
+    msg.wParam = virtualKey;
+    msg.lParam = (LPARAM)(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC) << 16) | 1;
+    msg.time = 1234;
+    return msg;
+}
+
+struct KeyCase {
+    const char* actions;  // run before the key, each case after the one before it
+    bool rewritten;       // into a backspace; otherwise the record stays exactly as it was
+    const char* sends;
+    const char* runs;  // what the host prints as the sent text runs
+};
+
+const KeyCase keyCases[] = {
+    {"", false, "", ""},
+    {"new A", true, "A:SNAP |", "Command: SNAP\nsnapmode = 1\n"},
+    {"new B; activate A", true, "A:SNAP |", "Command: SNAP\nsnapmode = 0\n"},
+    {"close; close", false, "", ""},
+};
+
+TEST_F(DocumentCallsTest, ABoundKeyWithNoDrawingOpenSendsNothingAndStaysAsPressed)
+{
+    bind("F1", "SNAP ");
+    runActions("load");
+    ASSERT_EQ(1, hostFilterCount());
+    AcedFilterWinMsgFn filter = hostFilterAt(0);
+    for (size_t i = 0; i < sizeof keyCases / sizeof keyCases[0]; ++i) {
+        const KeyCase& c = keyCases[i];
+        runActions(c.actions);
+        sends.clear();
+        transcript.clear();
+        const MSG pressed = keyDown(VK_F1);
+        MSG msg = pressed;
+        EXPECT_EQ(0, filter(&msg)) << "case " << i << ": " << c.actions;
+        hostPumpMessages();
+        MSG expected = pressed;
+        if (c.rewritten) {
+            expected.message = WM_CHAR;
+            expected.wParam = 8;
+        }
+        EXPECT_EQ(0, memcmp(&expected, &msg, sizeof msg))
+            << "case " << i << ": " << c.actions << ": message " << msg.message << ", wParam " << msg.wParam;
+        EXPECT_EQ(c.sends, sends) << "case " << i << ": " << c.actions;
+        EXPECT_EQ(c.runs, transcript) << "case " << i << ": " << c.actions;
     }
 }
 
