@@ -250,4 +250,30 @@ TEST_F(SnapDrawingsTest, DrawingsThatCloseGiveTheirRoomBack)
     }
 }
 
+// ---- the module's unload message
+
+// The host unloads the module from every drawing first, which gives each its values back. An
+// unload message that comes without that still gives back what it can reach: the current
+// drawing's, and an end arriving afterwards finds nothing to put back.
+TEST_F(SnapDrawingsTest, UnloadMessageWithARequestOpenGivesTheCurrentDrawingsValuesBack)
+{
+    ASSERT_TRUE(hostNewDrawing("A"));
+    ASSERT_TRUE(hostSetVar("snapmode", 1));
+    ASSERT_TRUE(hostSetVar("orthomode", 1));
+    load();
+    typedef int (*EntryPoint)(int message, void* appId);
+    EntryPoint entry = (EntryPoint)(void*)GetProcAddress(GetModuleHandleA(modulePath().c_str()), "acrxEntryPoint");
+    ASSERT_TRUE(entry);
+    hostBeginRequest(kReqSSGet);
+    hostBeginRequest(kReqEntsel);
+    entry(AcRx::kUnloadAppMsg, 0);
+    EXPECT_EQ(1, variable("snapmode"));
+    EXPECT_EQ(1, variable("orthomode"));
+    ASSERT_TRUE(hostSetVar("snapmode", 2));
+    hostEndRequest(kReqEntsel);
+    hostEndRequest(kReqSSGet);
+    EXPECT_EQ(2, variable("snapmode"));
+    EXPECT_EQ(1, variable("orthomode"));
+}
+
 }  // namespace
