@@ -95,7 +95,10 @@ public:
         sends += std::string(hostDocument ? hostDocumentName(hostDocument) : "none") + ":" + text + "|";
         return host()->sendStringToExecute(hostDocument, text, activate, wrapUpInactiveDoc, echoString);
     }
-    Acad::ErrorStatus pushResourceHandle(HINSTANCE instance) override { return host()->pushResourceHandle(instance); }
+    Acad::ErrorStatus pushResourceHandle(HINSTANCE instance) override
+    {
+        return host()->pushResourceHandle(instance);
+    }
     Acad::ErrorStatus popResourceHandle() override { return host()->popResourceHandle(); }
 
 private:
@@ -215,7 +218,8 @@ const char loaderKey[] = "Software\\Quintan\\Vorel2000";
 void bind(const char* chord, const char* text)
 {
     HKEY key;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, loaderKey, 0, 0, 0, KEY_ALL_ACCESS, 0, &key, 0));
+    LONG created = RegCreateKeyExA(HKEY_LOCAL_MACHINE, loaderKey, 0, 0, 0, KEY_ALL_ACCESS, 0, &key, 0);
+    ASSERT_EQ(ERROR_SUCCESS, created);
     RegSetValueExA(key, chord, 0, REG_SZ, (const BYTE*)text, (DWORD)strlen(text) + 1);
     RegCloseKey(key);
 }

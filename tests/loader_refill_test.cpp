@@ -32,7 +32,8 @@ std::string modulePath()
 void setValue(const char* name, const char* text)
 {
     HKEY key;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, loaderKey, 0, 0, 0, KEY_ALL_ACCESS, 0, &key, 0));
+    LONG created = RegCreateKeyExA(HKEY_LOCAL_MACHINE, loaderKey, 0, 0, 0, KEY_ALL_ACCESS, 0, &key, 0);
+    ASSERT_EQ(ERROR_SUCCESS, created);
     RegSetValueExA(key, name, 0, REG_SZ, (const BYTE*)text, (DWORD)strlen(text) + 1);
     RegCloseKey(key);
 }
@@ -97,8 +98,8 @@ void changeKey()
         setValue("F9", "nine ");
 }
 
-LONG WINAPI scriptedEnumValue(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD reserved, LPDWORD type,
-                              LPBYTE data, LPDWORD dataSize)
+LONG WINAPI scriptedEnumValue(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD reserved,
+                              LPDWORD type, LPBYTE data, LPDWORD dataSize)
 {
     ScriptedReads& s = scripted;
     if (++s.reads > kReadLimit)
@@ -118,7 +119,8 @@ struct ChangeCase {
 };
 
 const ChangeCase changeCases[] = {
-    {"the key left alone", kNoChange, {"F1=one ", "F2=two ", "F3=three ", "F4=four ", "F5=five ", "F6=six "}, 1},
+    {"the key left alone", kNoChange,
+     {"F1=one ", "F2=two ", "F3=three ", "F4=four ", "F5=five ", "F6=six "}, 1},
     // Read again, so F4, which never left the key, is bound.
     {"a value before the reader deleted", kValueBeforeDeleted,
      {"F2=two ", "F3=three ", "F4=four ", "F5=five ", "F6=six "}, 2},
@@ -140,8 +142,10 @@ void prepareChange(const ChangeCase& c)
 std::vector<std::string> tableRows()
 {
     std::vector<std::string> rows;
-    for (int i = 0; i < assignmentTable.count; ++i)
-        rows.push_back(std::string(assignmentTable.entries[i].key) + "=" + assignmentTable.entries[i].command);
+    for (int i = 0; i < assignmentTable.count; ++i) {
+        const KeyAssignment& entry = assignmentTable.entries[i];
+        rows.push_back(std::string(entry.key) + "=" + entry.command);
+    }
     return rows;
 }
 

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -33,8 +34,14 @@ AcRxDictionary* hostClassDictionary()
 class DerivedClass : public AcRxClass {
 public:
     explicit DerivedClass(const AcRxClass* parent) : parent(parent) {}
-    AcRxClass* isA() const override { return static_cast<AcRxClass*>(hostClassDictionary()->at("AcRxClass")); }
-    bool isDerivedFrom(const AcRxClass* other) const override { return other == this || parent->isDerivedFrom(other); }
+    AcRxClass* isA() const override
+    {
+        return static_cast<AcRxClass*>(hostClassDictionary()->at("AcRxClass"));
+    }
+    bool isDerivedFrom(const AcRxClass* other) const override
+    {
+        return other == this || parent->isDerivedFrom(other);
+    }
 
 private:
     const AcRxClass* parent;
@@ -89,7 +96,9 @@ public:
 private:
     bool note(const char* call, void* appId) const
     {
-        calls += std::string(calls.empty() ? "" : " ") + call + (appId == expectedAppId ? "" : "(another id)");
+        calls += std::string(calls.empty() ? "" : " ") + call;
+        if (appId != expectedAppId)
+            calls += "(another id)";
         return true;
     }
 };
@@ -139,37 +148,57 @@ const char noCommandStack[] =
     "Vorel: no command stack; HOOK, UNHOOK, HOOKDEF, ADDSNAP and REMOVESNAP were not registered.\n";
 const char noLinker[] = "Vorel: no dynamic linker; Vorel could not be made unloadable and MDI-aware.\n";
 
-// How the test's system registry differs from the host's.
-enum Layout {
-    kRegistryOfDerivedClass,
-    kClassDictionaryOfDerivedClass,
-    kNoCommandStack,
-    kCommandStackOfAnotherClass,
-    kNoClassDictionary,
-    kClassDictionaryWithoutTheClass,
-    kNoLinker,
-    kLinkerOfAnotherClass,
-};
+// What the test's system registry holds under one name in place of the host's entry.
+enum StandIn { kLeftOut, kImpostor, kDerivedClassDictionary, kEmptyClassDictionary };
 
 struct LayoutCase {
-    Layout layout;
     const char* what;
+    bool registryOfDerivedClass;
+    const char* entry;  // the one entry that differs from the host's, or 0
+    StandIn standIn;
     const char* note;  // printed before the filter's start line, or ""
     int commands;
     const char* linkerCalls;
 };
 
+const char commandStackEntry[] = "ACAD_REGISTERED_COMMANDS";
+const char classDictionaryEntry[] = "ClassDictionary";
+const char linkerEntry[] = "DynamicLinker";
+
 const LayoutCase layoutCases[] = {
-    {kRegistryOfDerivedClass, "a system registry of a class derived from the dictionary's", "", 5, "unlock mdi"},
-    {kClassDictionaryOfDerivedClass, "a class dictionary of a class derived from the dictionary's", "", 5,
+    {"a system registry of a class derived from the dictionary's", true, 0, kLeftOut, "", 5, "unlock mdi"},
+    {"a class dictionary of a class derived from the dictionary's", false, classDictionaryEntry,
+     kDerivedClassDictionary, "", 5, "unlock mdi"},
+    {"no command stack", false, commandStackEntry, kLeftOut, noCommandStack, 0, "unlock mdi"},
+    {"a command stack of another class", false, commandStackEntry, kImpostor, noCommandStack, 0,
      "unlock mdi"},
-    {kNoCommandStack, "no command stack", noCommandStack, 0, "unlock mdi"},
-    {kCommandStackOfAnotherClass, "a command stack of another class", noCommandStack, 0, "unlock mdi"},
-    {kNoClassDictionary, "no class dictionary", noCommandStack, 0, "unlock mdi"},
-    {kClassDictionaryWithoutTheClass, "a class dictionary without the command stack's class", noCommandStack, 0,
-     "unlock mdi"},
-    {kNoLinker, "no dynamic linker", noLinker, 5, ""},
-    {kLinkerOfAnotherClass, "a dynamic linker of another class", noLinker, 5, ""},
+    {"no class dictionary", false, classDictionaryEntry, kLeftOut, noCommandStack, 0, "unlock mdi"},
+    {"a class dictionary without the command stack's class", false, classDictionaryEntry,
+     kEmptyClassDictionary, noCommandStack, 0, "unlock mdi"},
+    {"no dynamic linker", false, linkerEntry, kLeftOut, noLinker, 5, ""},
+    {"a dynamic linker of another class", false, linkerEntry, kImpostor, noLinker, 5, ""},
+};
+
+// The test's objects a case may put in the registry.
+struct StandIns {
+    DerivedClass derivedDictionaryClass{AcRxDictionary::desc()};
+    TestDictionary derivedClasses{&derivedDictionaryClass, hostClassDictionary()};
+    TestDictionary emptyClasses{AcRxDictionary::desc(), 0};
+    // A linker that claims to be a dictionary; anything else claims to be a linker.
+    Impostor linkerImpostor{AcRxDictionary::desc()};
+    Impostor otherImpostor{AcRxDynamicLinker::desc()};
+    RecordingLinker recordingLinker;
+
+    AcRxObject* forEntry(const LayoutCase& c)
+    {
+        switch (c.standIn) {
+        case kImpostor: return strcmp(c.entry, linkerEntry) == 0 ? &linkerImpostor : &otherImpostor;
+        case kDerivedClassDictionary: return &derivedClasses;
+        case kEmptyClassDictionary: return &emptyClasses;
+        case kLeftOut: break;
+        }
+        return 0;
+    }
 };
 
 class ModuleRegistryTest : public ::testing::Test {
@@ -189,43 +218,32 @@ protected:
 
 TEST_F(ModuleRegistryTest, CommandsAreRegisteredWhateverTheDictionaryClassesAndMissingPiecesAreNamed)
 {
-    DerivedClass derivedDictionaryClass(AcRxDictionary::desc());
     for (size_t i = 0; i < sizeof layoutCases / sizeof layoutCases[0]; ++i) {
         const LayoutCase& c = layoutCases[i];
-        AcRxClass* registryClass =
-            c.layout == kRegistryOfDerivedClass ? &derivedDictionaryClass : AcRxDictionary::desc();
-        TestDictionary registry(registryClass, acrxSysRegistry());
-        TestDictionary derivedClasses(&derivedDictionaryClass, hostClassDictionary());
-        TestDictionary emptyClasses(AcRxDictionary::desc(), 0);
-        Impostor commandStackImpostor(AcRxDynamicLinker::desc());
-        Impostor linkerImpostor(AcRxDictionary::desc());
-        RecordingLinker linker;
+        SCOPED_TRACE("case " + std::to_string(i) + ": " + c.what);
+        StandIns objects;
         int appId = 0;
-        linker.expectedAppId = &appId;
-        registry.replaced["DynamicLinker"] = &linker;
-        switch (c.layout) {
-        case kRegistryOfDerivedClass: break;
-        case kClassDictionaryOfDerivedClass: registry.replaced["ClassDictionary"] = &derivedClasses; break;
-        case kNoCommandStack: registry.replaced["ACAD_REGISTERED_COMMANDS"] = 0; break;
-        case kCommandStackOfAnotherClass: registry.replaced["ACAD_REGISTERED_COMMANDS"] = &commandStackImpostor; break;
-        case kNoClassDictionary: registry.replaced["ClassDictionary"] = 0; break;
-        case kClassDictionaryWithoutTheClass: registry.replaced["ClassDictionary"] = &emptyClasses; break;
-        case kNoLinker: registry.replaced["DynamicLinker"] = 0; break;
-        case kLinkerOfAnotherClass: registry.replaced["DynamicLinker"] = &linkerImpostor; break;
-        }
+        objects.recordingLinker.expectedAppId = &appId;
+        AcRxClass* registryClass =
+            c.registryOfDerivedClass ? &objects.derivedDictionaryClass : AcRxDictionary::desc();
+        TestDictionary registry(registryClass, acrxSysRegistry());
+        // The linker's calls are the test's to see, unless the case replaces the linker.
+        registry.replaced[linkerEntry] = &objects.recordingLinker;
+        if (c.entry)
+            registry.replaced[c.entry] = objects.forEntry(c);
         ModuleRun run;
         runModule(registry, &appId, run);
         if (HasFatalFailure())
             return;
-        EXPECT_EQ(std::string(c.note) + "Loading Vorel... done\n", run.start) << "case " << i << ": " << c.what;
-        EXPECT_EQ(c.commands, run.commandsAfterStart) << "case " << i << ": " << c.what;
-        EXPECT_EQ(1, run.filtersAfterStart) << "case " << i << ": " << c.what;
-        EXPECT_EQ(c.linkerCalls, linker.calls) << "case " << i << ": " << c.what;
-        EXPECT_EQ(0, commandStackImpostor.calls + linkerImpostor.calls) << "case " << i << ": " << c.what;
+        EXPECT_EQ(std::string(c.note) + "Loading Vorel... done\n", run.start);
+        EXPECT_EQ(c.commands, run.commandsAfterStart);
+        EXPECT_EQ(1, run.filtersAfterStart);
+        EXPECT_EQ(c.linkerCalls, objects.recordingLinker.calls);
+        EXPECT_EQ(0, objects.linkerImpostor.calls + objects.otherImpostor.calls);
         // The unload takes away whatever the start put in place, and has nothing more to say.
-        EXPECT_EQ("Unloading Vorel... done\n", run.unload) << "case " << i << ": " << c.what;
-        EXPECT_EQ(0, run.commandsAfterUnload) << "case " << i << ": " << c.what;
-        EXPECT_EQ(0, run.filtersAfterUnload) << "case " << i << ": " << c.what;
+        EXPECT_EQ("Unloading Vorel... done\n", run.unload);
+        EXPECT_EQ(0, run.commandsAfterUnload);
+        EXPECT_EQ(0, run.filtersAfterUnload);
     }
 }
 

@@ -125,10 +125,11 @@ public:
         for (int i = 0; i < 3; ++i) {
             hostActivateDrawing(drawingNames[i]);
             const int snap = variable("snapmode"), ortho = variable("orthomode");
-            if (snap != models[i].wantSnap() || ortho != models[i].wantOrtho())
-                text += std::string(" ") + drawingNames[i] + ": snapmode " + std::to_string(snap) + " (want " +
-                        std::to_string(models[i].wantSnap()) + "), orthomode " + std::to_string(ortho) + " (want " +
-                        std::to_string(models[i].wantOrtho()) + ")";
+            const DrawingModel& m = models[i];
+            if (snap != m.wantSnap() || ortho != m.wantOrtho())
+                text += std::string(" ") + drawingNames[i] + ": snapmode " + std::to_string(snap) +
+                        " (want " + std::to_string(m.wantSnap()) + "), orthomode " + std::to_string(ortho) +
+                        " (want " + std::to_string(m.wantOrtho()) + ")";
         }
         hostActivateDrawing(drawingNames[active]);
         return text;
@@ -262,7 +263,8 @@ TEST_F(SnapDrawingsTest, UnloadMessageWithARequestOpenGivesTheCurrentDrawingsVal
     ASSERT_TRUE(hostSetVar("orthomode", 1));
     load();
     typedef int (*EntryPoint)(int message, void* appId);
-    EntryPoint entry = (EntryPoint)(void*)GetProcAddress(GetModuleHandleA(modulePath().c_str()), "acrxEntryPoint");
+    HMODULE module = GetModuleHandleA(modulePath().c_str());
+    EntryPoint entry = (EntryPoint)(void*)GetProcAddress(module, "acrxEntryPoint");
     ASSERT_TRUE(entry);
     hostBeginRequest(kReqSSGet);
     hostBeginRequest(kReqEntsel);

@@ -93,7 +93,8 @@ struct LoaderKeyState {
 
 static bool readKeyState(HKEY key, LoaderKeyState& state)
 {
-    return RegQueryInfoKeyA(key, 0, 0, 0, 0, 0, 0, &state.valueCount, 0, 0, 0, &state.lastWrite) == ERROR_SUCCESS;
+    LONG result = RegQueryInfoKeyA(key, 0, 0, 0, 0, 0, 0, &state.valueCount, 0, 0, 0, &state.lastWrite);
+    return result == ERROR_SUCCESS;
 }
 
 static bool sameKeyState(const LoaderKeyState& a, const LoaderKeyState& b)
