@@ -124,6 +124,9 @@ AcApDocManager* countingDocManagerPtr() { return countingManager; }
 // message; the host's load then finds it loaded and sends the messages as always.
 class DocumentCallsTest : public ::testing::Test {
 protected:
+    // Keys are named by the system on a desktop of the host's own, as in a headless host.
+    static void SetUpTestSuite() { ASSERT_TRUE(hostCreateMainWindow(false)); }
+
     void SetUp() override
     {
         transcript.clear();

@@ -151,6 +151,9 @@ std::vector<std::string> tableRows()
 
 class LoaderRefillTest : public ::testing::Test {
 protected:
+    // Keys are named by the system on a desktop of the host's own, as in a headless host.
+    static void SetUpTestSuite() { ASSERT_TRUE(hostCreateMainWindow(false)); }
+
     void SetUp() override
     {
         transcript.clear();
