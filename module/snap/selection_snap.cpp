@@ -164,13 +164,12 @@ public:
 // The one reactor, attached to every drawing.
 static SelectionSnapReactor selectionSnapReactor;
 
-static void attachReactor(AcApDocument* document)
+// False when the table has no room left for the drawing.
+static bool attachReactor(AcApDocument* document)
 {
     DrawingSnap* slot = takeDrawing(document);
-    if (!slot) {
-        acutPrintf("Vorel: no room for another drawing; the context reactor was not added.\n");
-        return;
-    }
+    if (!slot)
+        return false;
     if (!slot->reactorAttached) {
         AcEdInputPointManager* manager = document->inputPointManager();
         if (manager)
@@ -178,13 +177,14 @@ static void attachReactor(AcApDocument* document)
         slot->reactorAttached = manager != 0;
         releaseIfIdle(*slot);
     }
-    acutPrintf("Pelrin context reactor added.\n");
+    return true;
 }
 
 extern "C" void addSnapCommand()
 {
-    if (AcApDocument* document = acDocManagerPtr()->curDocument())
-        attachReactor(document);
+    AcApDocument* document = acDocManagerPtr()->curDocument();
+    if (document && !attachReactor(document))
+        acutPrintf("Vorel: no room for another drawing; the context reactor was not added.\n");
     else
         acutPrintf("Pelrin context reactor added.\n");
 }
