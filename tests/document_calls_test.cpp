@@ -158,7 +158,8 @@ protected:
     std::unique_ptr<ImportPatch> patch;
 };
 
-// Runs one action a line: "new NAME", "activate NAME", "close", "load", "unload", or a command.
+// Runs the actions, separated by ";": "new NAME", "activate NAME", "close", "load", "unload", or a
+// command typed.
 void runActions(const char* actions)
 {
     std::istringstream lines(actions);
