@@ -93,8 +93,9 @@ struct ChangeCase {
 const ChangeCase changeCases[] = {
     {"the key deleted", kKeyDeleted, 0, ERROR_KEY_DELETED, {"F1=one ", "F2=two "}},
     {"the key deleted and created again", kKeyDeletedAndCreated, 0, ERROR_KEY_DELETED, {"F1=one ", "F2=two "}},
+    // The key changed during the reading, so it is read again as it now stands.
     {"a value added before the current index", kValueAddedBefore, 0, 0,
-     {"F1=one ", "F2=two ", "F3=three ", "F4=four ", "F5=five "}},
+     {"A0=added ", "F1=one ", "F2=changed ", "F3=three ", "F4=four ", "F5=five "}},
     {"a value added after the current index", kValueAddedAfter, 0, 0,
      {"F1=one ", "F2=two ", "F3=three ", "F4=four ", "F5=five ", "F9=added "}},
     {"access lost", kReadsFail, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED, {"F1=one ", "F2=two "}},

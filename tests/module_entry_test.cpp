@@ -64,7 +64,8 @@ public:
 };
 
 // An object of another class under "ClassDictionary" is never used as a dictionary: the command
-// stack's class is not found, so no command is added, and the rest of the start goes on.
+// stack's class is not found, so no command is added, one line says so, and the rest of the start
+// goes on.
 TEST_F(VorelTest, AClassDictionaryOfAnotherClassIsNotUsed)
 {
     NotADictionary impostor;
@@ -76,7 +77,9 @@ TEST_F(VorelTest, AClassDictionaryOfAnotherClassIsNotUsed)
     EXPECT_EQ(0, impostor.calls);
     EXPECT_EQ(0, hostCommandCount());
     EXPECT_EQ(1, hostFilterCount());
-    EXPECT_EQ("Loading Vorel... done\nPelrin context reactor added.\n", transcript);
+    EXPECT_EQ("Vorel: no command stack; HOOK, UNHOOK, HOOKDEF, ADDSNAP and REMOVESNAP were not registered.\n"
+              "Loading Vorel... done\nPelrin context reactor added.\n",
+              transcript);
 }
 
 TEST_F(VorelTest, UnloadWithTheFilterOffLeavesNothing)

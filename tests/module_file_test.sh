@@ -26,8 +26,8 @@ done
 grep -qx 'cadhost.dll' <<<"$imports" || note_failure "does not import cadhost.dll"
 # The host's operations, and acutRelRb to release the lists acutBuildList makes; the host keeps
 # everything else it exports for itself and its tests.
-allowed=' acrxSysRegistry _ZN17AcRxDynamicLinker4descEv acDocManagerPtr acedRegisterFilterWinMsg
-  acedRemoveFilterWinMsg acutPrintf acedGetVar acedSetVar acutBuildList acutRelRb adsw_acadMainWnd '
+allowed=' acrxSysRegistry _ZN14AcRxDictionary4descEv _ZN17AcRxDynamicLinker4descEv acDocManagerPtr
+  acedRegisterFilterWinMsg acedRemoveFilterWinMsg acutPrintf acedGetVar acedSetVar acutBuildList acutRelRb adsw_acadMainWnd '
 allowed=$(tr -s ' \n' ' ' <<<"$allowed")
 taken=$(sed -n '/DLL Name: cadhost.dll/,/^$/p' <<<"$dump" | awk 'NR > 2 && NF >= 3 { print $3 }')
 for name in $taken; do

@@ -149,6 +149,7 @@ AcRxClass* hostClassNamed(const char* name)
 
 bool sameText(const char* a, const char* b) { return lstrcmpiA(a, b) == 0; }
 
+AcRxClass* AcRxDictionary::desc() { return &dictionaryClass; }
 AcRxClass* AcRxDynamicLinker::desc() { return &linkerClass; }
 
 extern "C" AcRxDictionary* acrxSysRegistry()
