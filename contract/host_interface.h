@@ -47,6 +47,7 @@ public:
 
 class AcRxDictionary : public AcRxObject {
 public:
+    CADHOST_API static AcRxClass* desc();
     virtual AcRxObject* at(const char* key) const = 0;
 };
 

@@ -1,26 +1,12 @@
 // In-process tests of the Assign keys dialog: template 131 as compiled into Vorel.arx, and what
 // HOOKDEF does around the dialog (resources, owner, layout) while the real dialog is open.
-#include "contract_breaches.h"
 #include "editor/assign_keys_res.h"
-#include "host_control.h"
-#include "key_event.h"
-
-#include <gtest/gtest.h>
-
-#include <windows.h>
+#include "test_support.h"
 
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string besideTest(const char* file)
-{
-    char path[MAX_PATH];
-    DWORD n = GetModuleFileNameA(0, path, sizeof path);
-    std::string p(path, n);
-    return p.substr(0, p.find_last_of("\\/") + 1) + file;
-}
 
 struct TemplateItem {
     unsigned id;  // 0xFFFF for the labels
@@ -84,7 +70,7 @@ private:
 
 TEST(DialogTemplate, MatchesTheLayoutHookdefShows)
 {
-    HMODULE module = LoadLibraryExA(besideTest("Vorel.arx").c_str(), 0, LOAD_LIBRARY_AS_DATAFILE);
+    HMODULE module = LoadLibraryExA(vorelPath().c_str(), 0, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(module, nullptr);
     HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(IDD_ASSIGN_KEYS), (LPCSTR)RT_DIALOG);
     ASSERT_NE(found, nullptr);
@@ -201,23 +187,22 @@ BOOL CALLBACK countDialogs(HWND window, LPARAM count)
     return TRUE;
 }
 
-class HookdefTest : public ::testing::Test {
+class HookdefTest : public HostWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(hostCreateMainWindow(false));
-        ASSERT_TRUE(hostBeginRegistrySandbox());
+        HostWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         char error[300] = "";
-        ASSERT_TRUE(hostLoadModule(besideTest("Vorel.arx").c_str(), error, sizeof error)) << error;
+        ASSERT_TRUE(hostLoadModule(vorelPath().c_str(), error, sizeof error)) << error;
         observed = Observed();
         hostSetIdleHandler(observeAndClose);
     }
     void TearDown() override
     {
         hostSetIdleHandler(0);
-        hostReleaseModifiers();
-        hostUnloadAllModules();
-        hostEndRegistrySandbox();
+        HostWindowTest::TearDown();
     }
 };
 

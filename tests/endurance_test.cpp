@@ -1,12 +1,7 @@
 // Loading and unloading Vorel.arx thousands of times in one host process: every cycle gives back
 // what it took (thread-storage slots, handles, GDI and USER objects, memory), and the module
 // still works at the end.
-#include "contract_breaches.h"
-#include "host_control.h"
-
-#include <gtest/gtest.h>
-
-#include <windows.h>
+#include "test_support.h"
 
 #include <cstdio>
 #include <string>
@@ -14,17 +9,6 @@
 namespace {
 
 const char loaderKey[] = "Software\\Quintan\\Vorel2000";
-
-std::string transcript;
-void keepOutput(const char* text) { transcript += text; }
-
-std::string modulePath()
-{
-    char path[MAX_PATH];
-    DWORD n = GetModuleFileNameA(0, path, sizeof path);
-    std::string p(path, n);
-    return p.substr(0, p.find_last_of("\\/") + 1) + "Vorel.arx";
-}
 
 // What the process holds. Wine reports no handle, GDI, USER or memory counts (GetProcessHandleCount,
 // GetGuiResources and GetProcessMemoryInfo give 0), so beside the counts there are probes, a slot,
@@ -91,13 +75,13 @@ void print(const char* when, const Resources& r)
            r.windows, (unsigned long)(r.privateBytes / 1024));
 }
 
-class EnduranceTest : public ::testing::Test {
+class EnduranceTest : public HostWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(hostCreateMainWindow(false));
-        hostSetOutput(keepOutput);
-        ASSERT_TRUE(hostBeginRegistrySandbox());
+        HostWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         HKEY key;
         ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, loaderKey, 0, 0, 0, KEY_ALL_ACCESS, 0, &key, 0));
         static const char command[] = "ORTHO ";
@@ -108,12 +92,7 @@ protected:
 
     void TearDown() override
     {
-        hostReleaseModifiers();
-        hostUnloadAllModules();
-        while (hostDrawingCount() > 0)
-            hostCloseDrawing();
-        hostEndRegistrySandbox();
-        hostSetOutput(0);
+        HostWindowTest::TearDown();
         hostDestroyMainWindow();
     }
 
@@ -123,10 +102,10 @@ protected:
     {
         for (int i = 0; i < count; ++i) {
             char error[300] = "";
-            ASSERT_TRUE(hostLoadModule(modulePath().c_str(), error, sizeof error)) << "cycle " << i << ": " << error;
+            ASSERT_TRUE(hostLoadModule(vorelPath().c_str(), error, sizeof error)) << "cycle " << i << ": " << error;
             ASSERT_EQ(1, hostFilterCount()) << "cycle " << i;
             ASSERT_EQ(1, hostReactorCount()) << "cycle " << i;
-            ASSERT_TRUE(hostUnloadModule(modulePath().c_str(), error, sizeof error)) << "cycle " << i << ": " << error;
+            ASSERT_TRUE(hostUnloadModule(vorelPath().c_str(), error, sizeof error)) << "cycle " << i << ": " << error;
             ASSERT_EQ(0, hostFilterCount()) << "cycle " << i;
             ASSERT_EQ(0, hostReactorCount()) << "cycle " << i;
             transcript.clear();
@@ -155,7 +134,7 @@ TEST_F(EnduranceTest, ThousandsOfLoadsTakeNothingAndTheLastStillWorks)
         << "private memory grew from " << before.privateBytes << " to " << after.privateBytes;
 
     char error[300] = "";
-    ASSERT_TRUE(hostLoadModule(modulePath().c_str(), error, sizeof error)) << error;
+    ASSERT_TRUE(hostLoadModule(vorelPath().c_str(), error, sizeof error)) << error;
     transcript.clear();
     hostPressKey(0, VK_F2);
     EXPECT_EQ("Command: ORTHO\northomode = 1\n", transcript);

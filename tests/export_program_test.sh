@@ -4,19 +4,12 @@
 # scratch registry and not the prefix's; each refusal is one line with exit code 4 and no file.
 set -u
 host=$1 build=$2
-source "$(dirname "${BASH_SOURCE[0]}")/scratch_prefix.sh"
-scratch_wine "$build" export-prefix
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+work_folder "$build"
+own_wine "$build/wine-null"
 
-vhost() { timeout 60 wine "$host" "$@" </dev/null; }
-regedit() { timeout 60 wine 'C:\windows\syswow64\regedit.exe' "$@" </dev/null >/dev/null 2>&1; }
-failures=0
-check() {  # description, actual, expected
-  if [ "$2" != "$3" ]; then
-    printf 'FAIL: %s\n  got:      %q\n  expected: %q\n' "$1" "$2" "$3"; failures=$((failures + 1))
-  fi
-}
-work=$scratch/work
-mkdir "$work"
+vhost() { timeout 60 "$here/scripts/wine-env" "$host" "$@" </dev/null; }
+regedit() { timeout 60 "$here/scripts/wine-env" 'C:\windows\syswow64\regedit.exe' "$@" </dev/null >/dev/null 2>&1; }
 key='HKEY_LOCAL_MACHINE\Software\Quintan'
 
 # Bindings as the module and its dialog leave them, and a value of each other kind beside them.
@@ -34,10 +27,10 @@ vhost --script "$work/bindings.vsh" >/dev/null
 out=$(vhost --export "$work/ours.reg" "$key" 2>&1); rc=$?
 check "--export of the bindings key" "$rc:$out" "0:Exported $key to $work/ours.reg."
 regedit /e "$work/regedit.reg" "$key"
-[ -s "$work/regedit.reg" ] || { echo "FAIL: regedit wrote nothing"; failures=$((failures + 1)); }
+[ -s "$work/regedit.reg" ] || note_failure "regedit wrote nothing"
 cmp -s "$work/regedit.reg" "$work/ours.reg" ||
-  { echo "FAIL: the export differs from regedit's:"; diff <(iconv -f UTF-16 -t UTF-8 "$work/regedit.reg") \
-      <(iconv -f UTF-16 -t UTF-8 "$work/ours.reg"); failures=$((failures + 1)); }
+  { note_failure "the export differs from regedit's:"; diff <(iconv -f UTF-16 -t UTF-8 "$work/regedit.reg") \
+      <(iconv -f UTF-16 -t UTF-8 "$work/ours.reg") >&2; }
 
 # Imported into a registry without the key, the export gives the same registry: exported again,
 # the same bytes.
@@ -47,7 +40,7 @@ out=$(vhost --export "$work/gone.reg" "$key" 2>&1); rc=$?
 check "the key deleted before the import" "$rc:$out" "4:vhost: $key: no such key"
 vhost --import "$work/ours.reg" >/dev/null 2>&1
 vhost --export "$work/again.reg" "$key" >/dev/null 2>&1
-cmp -s "$work/ours.reg" "$work/again.reg" || { echo "FAIL: the import did not give the registry back"; failures=$((failures + 1)); }
+cmp -s "$work/ours.reg" "$work/again.reg" || note_failure "the import did not give the registry back"
 
 # The scratch registry has no bindings, though the prefix has: --sandbox exports the scratch one.
 out=$(vhost --sandbox --export "$work/sandboxed.reg" "$key" 2>&1); rc=$?
@@ -71,7 +64,7 @@ for i in "${!cases[@]}"; do
   err=$(vhost --export "$file" "$k" 2>&1 >"$work/stdout"); rc=$?
   check "refusal $i" "$rc:$err" "$want_rc:$want_err"
   check "refusal $i: standard output" "$(cat "$work/stdout")" ""
-  [ -n "$file" ] && [ -e "$file" ] && { echo "FAIL: refusal $i wrote $file"; failures=$((failures + 1)); }
+  [ -n "$file" ] && [ -e "$file" ] && note_failure "refusal $i wrote $file"
 done
 # --export takes a file and a key, and no option but --sandbox and --timeout.
 bad=(
@@ -85,8 +78,7 @@ for i in "${!bad[@]}"; do
   read -r -a args <<<"${bad[$i]}"
   vhost "${args[@]}" >/dev/null 2>&1; rc=$?
   check "bad arguments $i: ${bad[$i]}" "$rc" "2"
-  [ -e "$work/f.reg" ] && { echo "FAIL: bad arguments $i wrote a file"; failures=$((failures + 1)); rm -f "$work/f.reg"; }
+  [ -e "$work/f.reg" ] && { note_failure "bad arguments $i wrote a file"; rm -f "$work/f.reg"; }
 done
 
-[ "$failures" = 0 ] && echo "export_program passed"
-exit $((failures > 0))
+finish_checks "export_program passed"

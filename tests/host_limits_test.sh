@@ -5,21 +5,16 @@
 # token in part; the scratch registry of a killed host is removed by the next one, never a live
 # host's. Big inputs are generated as streams. VHOST names another vhost.exe to run against.
 set -u
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 # The tests' copy of the host, beside the fixture modules it loads by bare name.
 vhost=${VHOST:-$here/build/fixtures/vhost.exe}
 host() { "$here/scripts/wine-env" "$vhost" "$@"; }
-work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-shown() { local s=$1; [ ${#s} -gt 300 ] && s="${s:0:300}... (${#1} characters)"; printf '%q' "$s"; }
-check() {  # description, actual, expected
-  [ "$2" = "$3" ] || { fail "$1"; printf '  got:      %s\n  expected: %s\n' "$(shown "$2")" "$(shown "$3")"; }
-}
+work_folder
 # N copies of the character C
 many() { head -c "$1" /dev/zero | tr '\0' "$2"; }
 MiB=$((1024 * 1024))
 
+step "scripts refused before anything runs"
 # Refused before anything runs: the script (written by the command, read from standard input or
 # from the file given), the exit code, the one line on standard error, and nothing on standard output.
 long_path() {  # Software\ and 256 names of 255 characters and one of 11: 65556 characters in all
@@ -77,6 +72,7 @@ for ((i = 0; i < ${#refused[@]}; i += 3)); do
     "2:1:${refused[$((i + 2))]}:"
 done
 
+step "scripts taken"
 # Taken, with what the session prints: the script, the exit code, standard output (standard error empty).
 big_values() {
   echo "reg set HKLM\\Software\\VorelBig Big \"$(many $MiB x)\""
@@ -101,6 +97,7 @@ for ((i = 0; i < ${#taken[@]}; i += 2)); do
   check "taken case $((i / 2)) (${taken[$i]:0:50})" "$rc:$(cat "$work/out")" "${taken[$((i + 1))]}"
 done
 
+step "the limits themselves"
 # The limits themselves are taken: a script of exactly 64 MiB, a line of exactly 8 MiB, a key
 # name of 255 characters (under a root, as Wine's 8-bit functions take at most 260 in a path) and a
 # value name of 16383, listed whole.
@@ -115,6 +112,7 @@ for ((i = 0; i < ${#boundaries[@]}; i += 2)); do
   check "boundary case $((i / 2)) (${boundaries[$i]:0:50})" "$rc:$(cat "$work/out")" "${boundaries[$((i + 1))]}"
 done
 
+step "the scratch registry of a killed host"
 # The scratch registry of a killed host goes with the next host that starts; keys of live hosts
 # and keys of another form stay. A host that hangs says "ready" first; its scratch key is the one
 # holding its probe key, as Wine's own reg sees it. A key named with a live process's id but
@@ -130,15 +128,15 @@ hang=$!
 exec 3<"$work/hang.out"
 ready=
 while read -r -t 60 -u 3 line; do [ "$line" = ready ] && { ready=1; break; }; done
-[ -n "$ready" ] || fail "the hanging host did not say ready within 60 s"
+[ -n "$ready" ] || note_failure "the hanging host did not say ready within 60 s"
 live=$(reg_query 'HKCU\Software\VorelSandbox' /s |
        sed -n "s/^HKEY_CURRENT_USER\\\\Software\\\\VorelSandbox\\\\\\([^\\\\]*\\)\\\\Software\\\\$probe\$/\\1/p")
 IFS=- read -r pid start tick <<<"$live"
 reused="$pid-$((start + 1))-$tick" gone="4194300-1-1" foreign="VorelForeign$$"
 for k in "$reused" "$gone" "$foreign"; do echo "reg create HKCU\\Software\\VorelSandbox\\$k"; done | host --script -
 printf 'echo b\n' | host --sandbox --script - >/dev/null
-for k in "$live" "$foreign"; do has_key "$k" || fail "the key $k was removed, expected to stay"; done
-for k in "$reused" "$gone"; do ! has_key "$k" || fail "the key $k was left, expected to go"; done
+for k in "$live" "$foreign"; do has_key "$k" || note_failure "the key $k was removed, expected to stay"; done
+for k in "$reused" "$gone"; do ! has_key "$k" || note_failure "the key $k was left, expected to go"; done
 kill -9 $hang
 wait $hang 2>/dev/null
 exec 3<&-
@@ -147,8 +145,7 @@ for _ in 1 2 3 4 5; do
   printf 'echo c\n' | host --sandbox --script - >/dev/null
   has_key "$live" || break
 done
-! has_key "$live" || fail "the killed host's key $live was left behind by 5 hosts after it"
+! has_key "$live" || note_failure "the killed host's key $live was left behind by 5 hosts after it"
 printf 'reg delete HKCU\\Software\\VorelSandbox\\%s\n' "$foreign" | host --script -
 
-[ $failures -eq 0 ] && echo "all host limit checks passed"
-exit $((failures > 0))
+finish_checks "all host limit checks passed"

@@ -6,29 +6,21 @@
 # (help, version, --opt=value, missing values, errors named by the name typed, files that cannot
 # be read or written and why); the program's folder holds no test module.
 set -u
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 host() { "$here/scripts/wine-env" "$here/build/bin/vhost.exe" "$@"; }
 # The tests' modules sit beside the tests' copy of the host.
 fixture_host() { "$here/scripts/wine-env" "$here/build/fixtures/vhost.exe" "$@"; }
 # scripts/host as people type it, in the tests' headless prefix.
 typed() { (cd "$here" && VOREL_WINEPREFIX="$here/build/wine-null" timeout 60 scripts/host "$@"); }
-work=$(mktemp -d)
-writer=
-cleanup() { [ -n "$writer" ] && exec 7>&-; rm -rf "$work"; }
-trap cleanup EXIT
-failures=0
-check() {  # description, actual, expected
-  if [ "$2" != "$3" ]; then
-    printf 'FAIL: %s\n  got:      %q\n  expected: %q\n' "$1" "$2" "$3"; failures=$((failures + 1))
-  fi
-}
+work_folder
 
 # An import from a stream that never ends (a FIFO this shell holds open and never writes) runs
 # into the default limit of 30 s: it starts first and is checked near the end, the checks between
 # running meanwhile.
 mkfifo "$work/fifo"
 exec 7<>"$work/fifo"
-writer=1
+close_fifo() { exec 7>&-; }
+at_exit close_fifo
 (cd "$here" && VOREL_WINEPREFIX="$here/build/wine-null" timeout 90 scripts/host --import "$work/fifo" \
    >"$work/default.out" 2>"$work/default.err"; echo $? >"$work/default.rc") &
 default_import=$!
@@ -48,7 +40,7 @@ out=$(printf 'new A\nload fixture.arx\ncommand FXHANG\necho never\n' | fixture_h
 rc=$?
 check "a hanging session ends with exit code 3" "$rc" "3"
 check "nothing after the hang runs" "$(echo "$out" | grep -c never)" "0"
-[ $((SECONDS - start)) -lt 20 ] || { echo "FAIL: the timeout did not end the session"; failures=$((failures + 1)); }
+[ $((SECONDS - start)) -lt 20 ] || note_failure "the timeout did not end the session"
 
 out=$(host --frobnicate 2>&1); rc=$?
 check "unknown program argument" "$rc:$out" "2:vhost: unknown option \"--frobnicate\""$'\n'"Try 'vhost --help'."
@@ -60,8 +52,9 @@ check "unknown program argument" "$rc:$out" "2:vhost: unknown option \"--frobnic
 probe='HKLM\Software\VorelRefusedProbe'
 remove_probe() { printf 'reg delete %s\n' "$probe" | host --script - >/dev/null 2>&1; }
 remove_probe
+at_exit remove_probe
 bad=$(mktemp "$here/build/refused-XXXXXX.reg")
-trap 'remove_probe; rm -f "$bad"' EXIT
+at_exit rm -f "$bad"
 printf 'REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\VorelRefusedProbe]\n"a"="1"\n[HKEY_LOCAL_MACHINE\\Software\\VorelRefusedProbe\\%s]\n' \
   "$(printf 'k%.0s' {1..300})" >"$bad"
 out=$(host --import "$bad" 2>&1 </dev/null); rc=$?
@@ -119,8 +112,8 @@ done
 err=$(host --sandbox --script - --bad$'\a' </dev/null 2>&1 | head -1)
 check "an unknown argument is shown escaped" "$err" 'vhost: unknown option "--bad\x07"'
 
-# --- The command line through scripts/host, named as typed. A usage error: its line, then where
-# the help is. Each case: exit code, arguments (split on spaces), standard error.
+step "the command line through scripts/host"
+# Named as typed. A usage error: its line, then where the help is. Each case: exit code, arguments (split on spaces), standard error.
 try=$'\n'"Try 'scripts/host --help'."
 usage_cases=(
   2 "--script"                              "scripts/host: --script needs a FILE$try"
@@ -172,7 +165,8 @@ check "--export takes --timeout" "$rc:$out" "0:Exported HKEY_LOCAL_MACHINE to $w
 out=$(env -u DISPLAY bash -c 'cd "$1" && scripts/host --gui --sandbox' _ "$here" 2>&1 </dev/null); rc=$?
 check "--gui without a display" "$rc:$out" "1:scripts/host: --gui needs a display; without one: xvfb-run -a scripts/host --gui"
 
-# --- The time limit covers the whole run: a script or a .reg file from a stream that never ends
+step "the time limit over streams that never end"
+# The time limit covers the whole run: a script or a .reg file from a stream that never ends
 # (the FIFO above), and --import has the default limit too.
 stream_cases=(
   "--sandbox --timeout 2 --script -"   "the session"
@@ -191,8 +185,7 @@ wait $default_import
 check "--import from a stream ends at the default limit" "$(cat "$work/default.rc"):$(cat "$work/default.err")" \
   "3:scripts/host: the import did not finish within 30 s"
 
-# --- Only what a person loads sits beside the host program (the Load module dialog's folder).
+# Only what a person loads sits beside the host program (the Load module dialog's folder).
 check "the program's folder holds only Vorel.arx of modules" "$(cd "$here/build/bin" && ls *.arx)" "Vorel.arx"
 
-[ $failures -eq 0 ] && echo "all host program checks passed"
-exit $((failures > 0))
+finish_checks "all host program checks passed"

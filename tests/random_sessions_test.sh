@@ -9,7 +9,7 @@
 #   tests/random_sessions_test.sh --seed N [...]  those seeds only
 #   tests/random_sessions_test.sh --actions N     actions per script (default 400)
 set -u
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 seeds=() actions=400
 while [ $# -gt 0 ]; do
   case $1 in
@@ -19,7 +19,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 [ ${#seeds[@]} -gt 0 ] || seeds=(1 2 3 4 5 6 7 8 9 10 11 12)
-work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
+work_folder
 wine() { "$here/scripts/wine-env" "$@"; }
 host_limit=30  # the host's own timeout (exit code 3); ours is a little longer. A run takes seconds
 
@@ -43,13 +43,12 @@ for seed in "${seeds[@]}"; do
 done
 wait
 
-failures=0
 for seed in "${seeds[@]}"; do
   base="$work/$seed"
   rc=$(cat "$base.rc")
   if [ "$rc" = gen ]; then
-    echo "FAIL seed $seed: the script could not be made: $(head -c 300 "$base.gen")"
-    failures=$((failures + 1)); continue
+    note_failure "seed $seed: the script could not be made: $(head -c 300 "$base.gen")"
+    continue
   fi
   # The last marker in the transcript: the action after it was the last to start.
   last=$(grep -oE '@([0-9]+|end)$' "$base.out" | tail -1)
@@ -67,17 +66,17 @@ for seed in "${seeds[@]}"; do
     echo "seed $seed: exit code $rc after action ${reached:-none} of $actions ($(head -c 100 "$base.gen"))$([ "$rc" = 0 ] || printf ': %s' "$(head -c 200 "$base.err")")"
     continue
   fi
-  failures=$((failures + 1))
-  echo "FAIL seed $seed: $problem (rerun: tests/random_sessions_test.sh --seed $seed --actions $actions)"
-  echo "  the last actions, up to the one that was running:"
-  if [ "$reached" = end ] || [ -z "$reached" ]; then
-    tail -n 12 "$base.vsh" | sed 's/^/    /'
-  else
-    awk -v m="echo @$reached" '$0 == m { found = NR } { line[NR] = $0 }
-      END { if (found) for (i = found - 12; i <= found + 1; ++i) if (i > 0 && (i in line)) print "    " line[i] }' "$base.vsh"
-  fi
-  echo "  the transcript's end:"; tail -n 8 "$base.out" | sed 's/^/    /'
-  echo "  standard error:"; head -c 600 "$base.err" | sed 's/^/    /'
+  note_failure "seed $seed: $problem (rerun: tests/random_sessions_test.sh --seed $seed --actions $actions)"
+  {
+    echo "  the last actions, up to the one that was running:"
+    if [ "$reached" = end ] || [ -z "$reached" ]; then
+      tail -n 12 "$base.vsh" | sed 's/^/    /'
+    else
+      awk -v m="echo @$reached" '$0 == m { found = NR } { line[NR] = $0 }
+        END { if (found) for (i = found - 12; i <= found + 1; ++i) if (i > 0 && (i in line)) print "    " line[i] }' "$base.vsh"
+    fi
+    echo "  the transcript's end:"; tail -n 8 "$base.out" | sed 's/^/    /'
+    echo "  standard error:"; head -c 600 "$base.err" | sed 's/^/    /'
+  } >&2
 done
-[ $failures -eq 0 ] && echo "${#seeds[@]} random sessions of $actions actions each: no crash, no hang"
-exit $((failures > 0))
+finish_checks "${#seeds[@]} random sessions of $actions actions each: no crash, no hang"

@@ -1,6 +1,6 @@
 // The exporter beside Wine's regedit: for each registry of the table, `regedit /e` and
 // exportRegistryFile must write the same bytes, and the export imported into an emptied registry
-// must give that registry back. Run by reg_import_peer_test.sh in a scratch copy of a prefix.
+// must give that registry back. Run by run_in_scratch_prefix.sh in a scratch copy of a prefix.
 #include "reg_exporter.h"
 #include "reg_importer.h"
 #include "registry_text.h"

@@ -1,6 +1,6 @@
 // The importer beside Wine's regedit: each .reg text of the table, imported by `regedit /s` and by
 // importRegistryFile into this (scratch) prefix, must leave the same keys and values; a text the
-// importer refuses must leave nothing at all. Run by reg_import_peer_test.sh in a copy of a prefix.
+// importer refuses must leave nothing at all. Run by run_in_scratch_prefix.sh in a copy of a prefix.
 #include "reg_importer.h"
 #include "registry_text.h"
 

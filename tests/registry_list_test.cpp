@@ -1,37 +1,27 @@
 // reg list on an open key, in a sandboxed registry: every value whatever its size, and an end with
 // a message, never a silent one nor a loop, when the registry refuses a value.
-#include "host_control.h"
 #include "registry_actions.h"
-
-#include <gtest/gtest.h>
-
-#include <windows.h>
+#include "test_support.h"
 
 #include <string>
 
 namespace {
 
 const char kKey[] = "Software\\VorelListTest";
-std::string printed;
 
-void capture(const char* text) { printed += text; }
-
-class ListTest : public ::testing::Test {
+class ListTest : public HostTest {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(hostBeginRegistrySandbox()); }
-    static void TearDownTestSuite() { hostEndRegistrySandbox(); }
     void SetUp() override
     {
-        RegDeleteTreeA(HKEY_LOCAL_MACHINE, kKey);
+        HostTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, 0, 0, KEY_ALL_ACCESS, 0, &key, 0), ERROR_SUCCESS);
-        printed.clear();
-        hostSetOutput(capture);
     }
     void TearDown() override
     {
-        hostSetOutput(0);
         RegCloseKey(key);
-        RegDeleteTreeA(HKEY_LOCAL_MACHINE, kKey);
+        HostTest::TearDown();
     }
     void set(const char* name, const std::string& data)
     {
@@ -58,12 +48,12 @@ TEST_F(ListTest, ListsEveryValueWhateverItsSize)
         SCOPED_TRACE("case " + std::to_string(c));
         set("A", std::string(sizeCases[c].bigData, 'a'));
         set("F2", "ORTHO ");
-        printed.clear();
+        transcript.clear();
         std::string message;
         EXPECT_TRUE(listRegistryKey(key, message)) << message;
         char expected[2048];
         snprintf(expected, sizeof expected, sizeCases[c].expected, std::string(1024, 'a').c_str());
-        EXPECT_EQ(printed, expected);
+        EXPECT_EQ(transcript, expected);
     }
 }
 
@@ -75,7 +65,7 @@ TEST_F(ListTest, EndsWithAMessageWhenTheKeyIsDeletedUnderIt)
     std::string message;
     EXPECT_FALSE(listRegistryKey(key, message));
     EXPECT_NE(message.find("(error " + std::to_string(ERROR_KEY_DELETED) + ")"), std::string::npos) << message;
-    EXPECT_EQ(printed, "");
+    EXPECT_EQ(transcript, "");
 }
 
 }  // namespace

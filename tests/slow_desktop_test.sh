@@ -4,28 +4,19 @@
 # 10 s Wine itself gives it, then lets it go; the session must then run. In a scratch copy of the
 # null-driver prefix, so that only this test's explorer is ever stopped.
 set -u
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build=$here/build
-work=$(mktemp -d "$build/slow-desktop.XXXXXX")
-prefix=$work/prefix
+work_folder "$build"
+at_exit wait
+own_wine "$build/wine-null"
 explorer= host=
-finish() {
+# Whatever the test ends on, the explorer it stopped goes on and the host it started ends.
+let_go() {
   [ -n "$explorer" ] && kill -CONT "$explorer" 2>/dev/null
   [ -n "$host" ] && kill "$host" 2>/dev/null
-  WINEPREFIX=$prefix wineserver -k </dev/null >/dev/null 2>&1
-  wait 2>/dev/null
-  rm -rf "$work"
 }
-trap finish EXIT
-fail() { echo "FAIL: $*"; echo "--- output:"; cat "$work/out" "$work/err" 2>/dev/null; exit 1; }
-source "$here/tests/xvfb_display.sh"  # wait_until
-
-# The registry files are copied; drive_c is linked file by file (Wine writes new files there, none in place).
-mkdir -p "$prefix"
-cp -a "$build/wine-null/dosdevices" "$build/wine-null/"*.reg "$build/wine-null/.update-timestamp" "$prefix/"
-cp -al "$build/wine-null/drive_c" "$prefix/drive_c"
-"$here/scripts/wine-start" "$prefix"
-export VOREL_WINEPREFIX=$prefix
+at_exit let_go
+failure_details() { echo "--- output:"; cat "$work/out" "$work/err" 2>/dev/null; }
 
 # A new explorer.exe of this prefix: one started since the list in $work/before was taken.
 new_explorer() {
@@ -52,6 +43,7 @@ expected=$'Command: snap\nsnapmode = 1'
 # was quicker than that and had made the desktop's window already, the host goes on at once and
 # nothing was shown: then again, at most five times.
 for attempt in 1 2 3 4 5; do
+  step "attempt $attempt: the host started, its desktop's explorer stopped"
   pgrep -f 'explorer.exe' >"$work/before"
   printf 'new A\ncommand snap\n' | "$here/scripts/wine-env" "$build/bin/vhost.exe" --sandbox --timeout 60 \
     --script - >"$work/out" 2>"$work/err" &

@@ -1,11 +1,7 @@
 // In-process tests of the selection snap reactor: Vorel.arx loaded into the stand-in host and
 // driven through input requests, with the module's variable calls recorded where order matters.
-#include "contract_breaches.h"
-#include "host_control.h"
-
-#include <gtest/gtest.h>
-
-#include <windows.h>
+#include "import_patch.h"
+#include "test_support.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -16,17 +12,6 @@
 #include <vector>
 
 namespace {
-
-std::string transcript;
-void keepOutput(const char* text) { transcript += text; }
-
-std::string modulePath()
-{
-    char path[MAX_PATH];
-    DWORD n = GetModuleFileNameA(0, path, sizeof path);
-    std::string p(path, n);
-    return p.substr(0, p.find_last_of("\\/") + 1) + "Vorel.arx";
-}
 
 HostRequest requestNamed(const std::string& name)
 {
@@ -81,26 +66,18 @@ int variable(const char* name)
     return value;
 }
 
-class SnapTest : public ::testing::Test {
+class SnapTest : public HostTest {
 protected:
     void SetUp() override
     {
-        transcript.clear();
-        hostSetOutput(keepOutput);
-        ASSERT_TRUE(hostBeginRegistrySandbox());
+        HostTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(hostNewDrawing("A"));
         char error[256] = "";
-        ASSERT_TRUE(hostLoadModule(modulePath().c_str(), error, sizeof error)) << error;
-        module = GetModuleHandleA(modulePath().c_str());
+        ASSERT_TRUE(hostLoadModule(vorelPath().c_str(), error, sizeof error)) << error;
+        module = GetModuleHandleA(vorelPath().c_str());
         ASSERT_TRUE(module != 0);
-    }
-    void TearDown() override
-    {
-        hostUnloadAllModules();
-        while (hostCloseDrawing()) {
-        }
-        hostEndRegistrySandbox();
-        hostSetOutput(0);
     }
     HMODULE module = 0;
 };
@@ -178,34 +155,6 @@ int recordRelRb(resbuf* list)
     return realRelRb(list);
 }
 
-// Points the module's import of `name` from cadhost.dll at `replacement`; gives the original.
-void* patchImport(HMODULE module, const char* name, void* replacement)
-{
-    BYTE* base = (BYTE*)module;
-    IMAGE_NT_HEADERS* nt = (IMAGE_NT_HEADERS*)(base + ((IMAGE_DOS_HEADER*)base)->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    for (IMAGE_IMPORT_DESCRIPTOR* d = (IMAGE_IMPORT_DESCRIPTOR*)(base + imports.VirtualAddress); d->Name; ++d) {
-        if (_stricmp((const char*)(base + d->Name), "cadhost.dll") != 0)
-            continue;
-        IMAGE_THUNK_DATA* names = (IMAGE_THUNK_DATA*)(base + d->OriginalFirstThunk);
-        IMAGE_THUNK_DATA* slots = (IMAGE_THUNK_DATA*)(base + d->FirstThunk);
-        for (; names->u1.AddressOfData; ++names, ++slots) {
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
-                continue;
-            IMAGE_IMPORT_BY_NAME* byName = (IMAGE_IMPORT_BY_NAME*)(base + names->u1.AddressOfData);
-            if (strcmp((const char*)byName->Name, name) != 0)
-                continue;
-            DWORD protection;
-            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &protection);
-            void* original = (void*)slots->u1.Function;
-            slots->u1.Function = (ULONG_PTR)replacement;
-            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, protection, &protection);
-            return original;
-        }
-    }
-    return 0;
-}
-
 class SnapCallsTest : public SnapTest {
 protected:
     void SetUp() override
@@ -213,10 +162,11 @@ protected:
         SnapTest::SetUp();
         if (HasFatalFailure())
             return;
-        realGetVar = (GetVarFn)patchImport(module, "acedGetVar", (void*)recordGetVar);
-        realSetVar = (SetVarFn)patchImport(module, "acedSetVar", (void*)recordSetVar);
-        realBuildList = (BuildListFn)patchImport(module, "acutBuildList", (void*)recordBuildList);
-        realRelRb = (RelRbFn)patchImport(module, "acutRelRb", (void*)recordRelRb);
+        // The module goes at the end of the test, and its rewritten slots with it.
+        realGetVar = (GetVarFn)replaceImport(module, "cadhost.dll", "acedGetVar", (void*)recordGetVar);
+        realSetVar = (SetVarFn)replaceImport(module, "cadhost.dll", "acedSetVar", (void*)recordSetVar);
+        realBuildList = (BuildListFn)replaceImport(module, "cadhost.dll", "acutBuildList", (void*)recordBuildList);
+        realRelRb = (RelRbFn)replaceImport(module, "cadhost.dll", "acutRelRb", (void*)recordRelRb);
         ASSERT_TRUE(realGetVar && realSetVar && realBuildList && realRelRb) << "an import of the module not found";
         calls.clear();
         pendingList = 0;
@@ -401,7 +351,7 @@ TEST_F(SnapTest, EveryDrawingHasTheReactorOnceAndNoneAfterUnload)
     }
     transcript.clear();
     char error[256] = "";
-    ASSERT_TRUE(hostUnloadModule(modulePath().c_str(), error, sizeof error)) << error;
+    ASSERT_TRUE(hostUnloadModule(vorelPath().c_str(), error, sizeof error)) << error;
     // The host would report a reactor left behind after the unload message, and take it out.
     EXPECT_EQ("Pelrin context reactor removed.\nPelrin context reactor removed.\nPelrin context reactor removed.\n"
               "Unloading Vorel... done\n",

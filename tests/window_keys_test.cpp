@@ -1,12 +1,7 @@
 // Window mode's frame under real key presses: Alt and F10 alone open its menu bar and Alt+F4
 // closes it, while a key that a filter takes with Alt held never leaves the menu armed (whatever
 // the order the keys go up) and never closes the window.
-#include "contract_breaches.h"
-#include "host_control.h"
-
-#include <gtest/gtest.h>
-
-#include <windows.h>
+#include "test_support.h"
 
 #include <cstdio>
 #include <string>
@@ -58,17 +53,6 @@ struct Key {
     UINT vk;
     bool up;
 };
-
-void send(const Key& key)
-{
-    INPUT in = {};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = (WORD)key.vk;
-    in.ki.wScan = (WORD)MapVirtualKeyA(key.vk, MAPVK_VK_TO_VSC);
-    in.ki.dwFlags = key.up ? KEYEVENTF_KEYUP : 0;
-    SendInput(1, &in, sizeof in);
-    hostPumpMessages();
-}
 
 std::string describe(const std::vector<Key>& keys)
 {
@@ -147,7 +131,7 @@ TEST_F(WindowKeysTest, AltAndF10AloneOpenTheMenuBarAndATakenChordNever)
         menuLoops = keysTaken = closeRequests = escapes = 0;
         altF4Bound = cases[i].altF4Bound;
         for (const Key& k : cases[i].keys)
-            send(k);
+            sendKeyEvent(k.vk, k.up);
         EXPECT_EQ(cases[i].menuLoops, menuLoops) << "case " << i;
         EXPECT_EQ(cases[i].keysTaken, keysTaken) << "case " << i;
         EXPECT_EQ(cases[i].closeRequests, closeRequests) << "case " << i;

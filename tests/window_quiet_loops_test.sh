@@ -5,21 +5,8 @@
 # (an unload and a load among them), Escape closes the box and then the file dialog, and the
 # script goes on to its end, where Alt+F4 closes the window.
 set -u
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-for tool in Xvfb; do
-  command -v $tool >/dev/null || { echo "$tool is not installed"; exit 1; }
-done
-[ -f "$here/build/wine-x11/.vorel-ready" ] || { echo "no X11 prefix: run scripts/setup"; exit 1; }
-
-work=$(mktemp -d /tmp/window-quiet-loops.XXXXXX)
-prefix=$work/prefix
-xvfb= gui=
-source "$here/tests/xvfb_display.sh"
-trap end_window_test EXIT
-start_xvfb "$work"
-cp -a "$here/build/wine-x11" "$prefix"
-export VOREL_WINEPREFIX=$prefix
-"$here/scripts/wine-start" "$prefix"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+window_test
 
 # Alt opens the menu bar, Enter the File menu, Enter its first item; Right moves to the next menu.
 cat >"$work/quiet.vsh" <<'SCRIPT'
@@ -57,9 +44,7 @@ SCRIPT
 (cd "$work" && timeout 60 "$here/scripts/host" --gui --sandbox --timeout 40 --transcript transcript \
    --script quiet.vsh </dev/null >out 2>err)
 rc=$?
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-[ "$rc" = 0 ] || fail "exit code $rc (3: the script stalled in a loop): $(tail -c 300 "$work/err")"
+[ "$rc" = 0 ] || note_failure "exit code $rc (3: the script stalled in a loop): $(tail -c 300 "$work/err")"
 want='import dialog
 in the message box
 snapmode = 0
@@ -78,8 +63,7 @@ Pelrin context reactor removed.
 Unloading Vorel... done'
 got=$(tail -n +3 "$work/transcript" 2>/dev/null)  # after the first load
 if [ "$got" != "$want" ]; then
-  fail "the transcript differs"
-  diff <(echo "$want") <(echo "$got")
+  note_failure "the transcript differs"
+  diff <(echo "$want") <(echo "$got") >&2
 fi
-[ $failures -eq 0 ] && echo "the script went on inside both file dialogs' message boxes and ended the window"
-exit $((failures > 0))
+finish_checks "the script went on inside both file dialogs' message boxes and ended the window"

@@ -85,11 +85,16 @@ CADHOST_API const char* hostProgramFolder();
 // extension, unless the program gives another (the name it was called by).
 CADHOST_API void hostSetProgramName(const char* name);
 CADHOST_API const char* hostProgramName();
-// Loads a module file; on failure writes a one-line reason to error and loads nothing. A module
-// is known by its handle: another spelling of a loaded module's path is "already loaded".
+// Room for the one-line reason the two functions below give: it names the path as given (the
+// file functions take at most MAX_PATH characters), and a command's name or an error number. A
+// reason that does not fit is cut.
+typedef char HostModuleError[1024];
+// Loads a module file; on failure writes a one-line reason to error (of errorSize bytes, as many
+// as a HostModuleError holds) and loads nothing. A module is known by its handle: another spelling
+// of a loaded module's path is "already loaded".
 CADHOST_API bool hostLoadModule(const char* path, char* error, int errorSize);
 // Refused (the host says why on the command line) while the module is locked or one of its
-// commands is running.
+// commands is running; the reason goes to error as above.
 CADHOST_API bool hostUnloadModule(const char* path, char* error, int errorSize);
 CADHOST_API void hostUnloadAllModules();
 CADHOST_API int hostModuleCount();

@@ -40,6 +40,7 @@ HHOOK postedHook = 0;  // posted messages as they are taken from the queue
 UINT wakeMessage = 0;  // the host's own: it wakes a modal loop that never says it went idle
 WPARAM wakesPosted = 0, wakeHandled = 0;  // each wake is numbered, to be handled once
 std::vector<HWND> quietDialogs;           // running dialogs that never say they went idle, newest last
+HWND sizingWindow = 0;                    // the window a keyboard Move or Size loop runs for
 
 // The code the move and size loop hands its messages to the filter hooks with (missing from these
 // headers).
@@ -79,12 +80,21 @@ bool startsSizeLoop(UINT message, WPARAM wParam)
     return message == WM_SYSCOMMAND && ((wParam & 0xFFF0) == SC_MOVE || (wParam & 0xFFF0) == SC_SIZE);
 }
 
-bool isQuietDialog(HWND window)
+// The quiet loop running now, innermost first: a Move or Size loop, else the newest quiet dialog.
+HWND runningQuietLoop()
+{
+    if (sizingWindow)
+        return sizingWindow;
+    return quietDialogs.empty() ? 0 : quietDialogs.back();
+}
+
+bool isDialog(HWND window)
 {
     char className[8];
-    return window && GetClassNameA(window, className, sizeof className) && strcmp(className, "#32770") == 0 &&
-           (GetWindowLongA(window, GWL_STYLE) & DS_NOIDLEMSG);
+    return window && GetClassNameA(window, className, sizeof className) && strcmp(className, "#32770") == 0;
 }
+
+bool isQuietDialog(HWND window) { return isDialog(window) && (GetWindowLongA(window, GWL_STYLE) & DS_NOIDLEMSG); }
 
 // The quiet loop a message belongs to, or 0. A loop hands the hooks the messages of every window
 // of the thread; which loop it is shows in the code it passes, and for a dialog's loop, in which
@@ -147,8 +157,19 @@ LRESULT CALLBACK watchSentMessages(int code, WPARAM wParam, LPARAM lParam)
         quietDialogs.push_back(sent->hwnd);
         wakeQuietLoop(sent->hwnd);
     }
+    if (code == HC_ACTION && sent->message == WM_ENTERSIZEMOVE)
+        sizingWindow = sent->hwnd;
+    if (code == HC_ACTION && (sent->message == WM_EXITSIZEMOVE || sent->message == WM_NCDESTROY) &&
+        sent->hwnd == sizingWindow)
+        sizingWindow = 0;
     if (code == HC_ACTION && sent->message == WM_NCDESTROY)
         forgetQuietDialog(sent->hwnd);
+    // A menu or a dialog opened inside a quiet loop (Alt, F10, Alt+Space; Wine's About box from the
+    // system menu) runs a loop of its own, which takes the waiting wake with it: the quiet loop it
+    // returns to needs a new one.
+    if (code == HC_ACTION && (sent->message == WM_EXITMENULOOP || (sent->message == WM_NCDESTROY && isDialog(sent->hwnd))) &&
+        runningQuietLoop())
+        wakeQuietLoop(runningQuietLoop());
     return CallNextHookEx(sentHook, code, wParam, lParam);
 }
 

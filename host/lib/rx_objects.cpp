@@ -224,6 +224,12 @@ AcRxClass* hostClassNamed(const char* name)
 
 bool sameText(const char* a, const char* b) { return lstrcmpiA(a, b) == 0; }
 
+AcRxClass* AcRxDictionary::desc()
+{
+    CONTRACT_CALL("AcRxDictionary::desc");
+    return &dictionaryClass;
+}
+
 AcRxClass* AcRxDynamicLinker::desc()
 {
     CONTRACT_CALL("AcRxDynamicLinker::desc");

@@ -200,26 +200,19 @@ HWND findOpenDialog()
 
 bool runDialogAction(const std::vector<std::string>& args, std::string& error)
 {
-    if (args.empty()) {
-        error = "expected show, click ID, select ROW or type ID TEXT";
-        return false;
-    }
     HWND dialog = findOpenDialog();
     if (!dialog) {
         error = "no dialog is open";
         return false;
     }
     const std::string& what = args[0];
-    if (what == "show" && args.size() == 1) {
+    if (what == "show") {
         showDialog(dialog);
         return true;
     }
-    if (what == "click" && args.size() == 2)
+    if (what == "click")
         return clickControl(dialog, args[1], error);
-    if (what == "select" && args.size() == 2)
+    if (what == "select")
         return selectRow(dialog, args[1], error);
-    if (what == "type" && args.size() == 3)
-        return typeInto(dialog, args[1], args[2], error);
-    error = "expected show, click ID, select ROW or type ID TEXT";
-    return false;
+    return typeInto(dialog, args[1], args[2], error);
 }

@@ -7,6 +7,7 @@
 
 // The modal dialog the host window owns, or 0 when none is open.
 HWND findOpenDialog();
-// Runs one dialog action; args are the tokens after "dialog". On bad arguments (or no dialog open)
-// gives false with a one-line message in error and changes nothing.
+// Runs one dialog action; args are the tokens after "dialog", as the script's check lets them
+// through: show, click ID, select ROW or type ID TEXT. Gives false with a one-line message in
+// error when no dialog is open or it has no such control or row, and then changes nothing.
 bool runDialogAction(const std::vector<std::string>& args, std::string& error);

@@ -48,13 +48,12 @@ static AcRxDynamicLinker* dynamicLinker()
     return static_cast<AcRxDynamicLinker*>(object);
 }
 
-// The host names no dictionary class to compare with: the class dictionary must be a dictionary
-// like the system registry that holds it.
+// Any dictionary will do, of whatever class a host derives for it: the system registry that holds
+// the class dictionary may well be of a class of its own.
 static AcRxClass* lookUpCommandStackClass()
 {
-    AcRxDictionary* registry = acrxSysRegistry();
-    AcRxObject* classes = registry->at("ClassDictionary");
-    if (!isOfClass(classes, registry->isA()))
+    AcRxObject* classes = acrxSysRegistry()->at("ClassDictionary");
+    if (!isOfClass(classes, AcRxDictionary::desc()))
         return 0;
     return static_cast<AcRxClass*>(static_cast<AcRxDictionary*>(classes)->at("AcEdCommandStack"));
 }
@@ -69,27 +68,50 @@ static AcEdCommandStack* commandStack()
     return static_cast<AcEdCommandStack*>(object);
 }
 
+// Without the linker the host keeps the module locked in for good: the user is told why.
+static void registerWithLinker(void* appId)
+{
+    AcRxDynamicLinker* unlocking = dynamicLinker();
+    if (unlocking)
+        unlocking->unlockApplication(appId);
+    AcRxDynamicLinker* registering = dynamicLinker();
+    if (registering)
+        registering->registerAppMDIAware(appId);
+    if (!unlocking || !registering)
+        acutPrintf("Vorel: no dynamic linker; Vorel could not be made unloadable and MDI-aware.\n");
+}
+
+// Without the command stack the user would find none of the commands and not know why.
+static void sayCommandsNotRegistered()
+{
+    acutPrintf("Vorel: no command stack; ");
+    const int rows = sizeof commandTable / sizeof commandTable[0];
+    for (int i = 0; i < rows; ++i)
+        acutPrintf("%s%s", i == 0 ? "" : i < rows - 1 ? ", " : " and ", commandTable[i].localName);
+    acutPrintf(" were not registered.\n");
+}
+
 static void registerCommands()
 {
     AcEdCommandStack* commands = commandStack();
-    if (!commands)
+    if (!commands) {
+        sayCommandsNotRegistered();
         return;
+    }
     for (const CommandRow& row : commandTable)
         commands->addCommand(commandGroup, row.globalName, row.localName, ACRX_CMD_MODAL, row.handler, 0, -1, 0, 0);
 }
 
 static void moduleInit(void* appId)
 {
-    if (AcRxDynamicLinker* linker = dynamicLinker())
-        linker->unlockApplication(appId);
-    if (AcRxDynamicLinker* linker = dynamicLinker())
-        linker->registerAppMDIAware(appId);
+    registerWithLinker(appId);
     registerCommands();
     hookCommand();
 }
 
 static void moduleUnload()
 {
+    forgetSnapDrawings();
     if (AcEdCommandStack* commands = commandStack())
         commands->removeGroup(commandGroup);
     unhookCommand();

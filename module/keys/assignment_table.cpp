@@ -51,12 +51,9 @@ static bool loadedBefore(const char* key)
     return false;
 }
 
-static void fillFromLoaderKey()
+static void readLoaderValues(HKEY key)
 {
     assignmentTable.count = 0;
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, loaderKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return;
     for (DWORD index = 0; assignmentTable.count < ASSIGNMENT_SLOTS; ++index) {
         char name[LOADER_BUFFER_SIZE];
         char data[LOADER_BUFFER_SIZE];
@@ -84,6 +81,46 @@ static void fillFromLoaderKey()
             continue;
         storeField(entry.command, data, commandLength);
         ++assignmentTable.count;
+    }
+}
+
+// What tells that the key changed: any write moves its last-write time, and the value count
+// shows a change within one tick of the clock.
+struct LoaderKeyState {
+    DWORD valueCount;
+    FILETIME lastWrite;
+};
+
+static bool readKeyState(HKEY key, LoaderKeyState& state)
+{
+    LONG result = RegQueryInfoKeyA(key, 0, 0, 0, 0, 0, 0, &state.valueCount, 0, 0, 0, &state.lastWrite);
+    return result == ERROR_SUCCESS;
+}
+
+static bool sameKeyState(const LoaderKeyState& a, const LoaderKeyState& b)
+{
+    return a.valueCount == b.valueCount && CompareFileTime(&a.lastWrite, &b.lastWrite) == 0;
+}
+
+// Values are read by index, so a value deleted by another program while the key is read moves
+// the ones after it down past the reader, which never sees them. A reading during which the key
+// did not change holds the key as it was; one during which it did is done again, a few times at
+// most, so that a key that never rests cannot hold the loader: the last reading then stays.
+#define LOADER_READINGS 4
+
+static void fillFromLoaderKey()
+{
+    assignmentTable.count = 0;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, loaderKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return;
+    for (int reading = 0; reading < LOADER_READINGS; ++reading) {
+        LoaderKeyState before, after;
+        bool known = readKeyState(key, before);
+        readLoaderValues(key);
+        // A key whose state cannot be asked for (deleted under its handle) is read no further.
+        if (!known || !readKeyState(key, after) || sameKeyState(before, after))
+            break;
     }
     RegCloseKey(key);
 }

@@ -14,12 +14,12 @@ int hookInstalled = 0;
 
 // The host never sees the bound key itself: it gets a backspace, which an empty command line
 // ignores, and the bound text runs in its place.
-static void sendAssignment(MSG* msg, const KeyAssignment& entry)
+static void sendAssignment(MSG* msg, AcApDocManager* documents, AcApDocument* document,
+                           const KeyAssignment& entry)
 {
     msg->message = WM_CHAR;
     msg->wParam = BACKSPACE;
-    AcApDocManager* documents = acDocManagerPtr();
-    documents->sendStringToExecute(documents->mdiActiveDocument(), entry.command, true, false, true);
+    documents->sendStringToExecute(document, entry.command, true, false, true);
 }
 
 // A key-down's part of the filter, kept apart so that any other message leaves before this frame,
@@ -29,9 +29,17 @@ static __attribute__((noinline)) int filterKeyDown(MSG* msg)
     char chord[KEY_CHORD_SIZE];
     if (!keyDownChord(msg, chord))
         return 0;
+    int match = firstAssignment(chord);
+    if (match < 0)
+        return 0;
+    // With no drawing open the text has nowhere to run: the key goes on as it was pressed.
+    AcApDocManager* documents = acDocManagerPtr();
+    AcApDocument* document = documents->mdiActiveDocument();
+    if (!document)
+        return 0;
     // Every matching entry runs, in table order; the search does not stop at the first.
-    for (int i = firstAssignment(chord); i >= 0; i = nextAssignment(chord, i))
-        sendAssignment(msg, assignmentTable.entries[i]);
+    for (; match >= 0; match = nextAssignment(chord, match))
+        sendAssignment(msg, documents, document, assignmentTable.entries[match]);
     return 0;
 }
 

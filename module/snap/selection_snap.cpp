@@ -4,15 +4,70 @@
 
 #include "host_interface.h"
 
-// The values from before the open requests began. A request that begins while the other kind is
-// open finds SNAPMODE already cleared, so only the first of them saves it; ORTHOMODE only
-// selection sets touch.
-static int savedSnapMode;
-static int savedOrthoMode;
-// 1 from a saving begin to the next end of the same kind: a pick (entsel or nentsel) and a
-// selection set (ssget).
-static unsigned char pickActive;
-static unsigned char selectActive;
+#include <string.h>
+
+// Room for this many drawings with the reactor attached or a request open. A drawing beyond it
+// gets no reactor, so its settings are never touched; a slot comes free when its drawing closes,
+// or has neither the reactor nor an open request any more.
+#define SNAP_DRAWING_SLOTS 64
+
+// What the module keeps of one drawing. Each drawing has variables of its own, and a user may
+// switch drawings while a request waits in one, so each keeps its own saved values and open
+// requests: a request in one drawing never puts another drawing's values back.
+struct DrawingSnap {
+    AcApDocument* document;  // 0 for a free slot
+    // The values from before the drawing's open requests began. A request that begins while the
+    // other kind is open finds SNAPMODE already cleared, so only the first of them saves it;
+    // ORTHOMODE only selection sets touch.
+    int savedSnapMode;
+    int savedOrthoMode;
+    // 1 from a saving begin to the next end of the same kind: a pick (entsel or nentsel) and a
+    // selection set (ssget).
+    unsigned char pickActive;
+    unsigned char selectActive;
+    // The reactor was asked once to attach here: a host may keep a second attachment of it, which
+    // would outlive the module.
+    unsigned char reactorAttached;
+};
+
+static DrawingSnap drawingSnaps[SNAP_DRAWING_SLOTS];
+
+static DrawingSnap* findDrawing(const AcApDocument* document)
+{
+    for (DrawingSnap& slot : drawingSnaps)
+        if (slot.document == document)
+            return &slot;
+    return 0;
+}
+
+// The drawing's slot, or a free one given to it; 0 when the table has no room left.
+static DrawingSnap* takeDrawing(AcApDocument* document)
+{
+    if (DrawingSnap* slot = findDrawing(document))
+        return slot;
+    DrawingSnap* slot = findDrawing(0);
+    if (slot) {
+        memset(slot, 0, sizeof *slot);
+        slot->document = document;
+    }
+    return slot;
+}
+
+static void releaseIfIdle(DrawingSnap& slot)
+{
+    if (!slot.reactorAttached && !slot.pickActive && !slot.selectActive)
+        slot.document = 0;
+}
+
+// The host calls the reactor with the drawing of the request current: that drawing's slot, taken
+// for a begin, or 0 when there is none to act on.
+static DrawingSnap* notifiedDrawing(bool begin)
+{
+    AcApDocument* document = acDocManagerPtr()->curDocument();
+    if (!document)
+        return 0;
+    return begin ? takeDrawing(document) : findDrawing(document);
+}
 
 static int readVariable(const char* name)
 {
@@ -28,48 +83,66 @@ static void setVariable(const char* name, int value)
     acutRelRb(list);
 }
 
-static void clearSnap()
+static void clearSnap(DrawingSnap& slot)
 {
-    if (!pickActive && !selectActive)
-        savedSnapMode = readVariable("snapmode");
+    if (!slot.pickActive && !slot.selectActive)
+        slot.savedSnapMode = readVariable("snapmode");
     setVariable("snapmode", 0);
 }
 
 static void beginPick()
 {
-    if (pickActive)
+    DrawingSnap* slot = notifiedDrawing(true);
+    if (!slot || slot->pickActive)
         return;
-    clearSnap();
-    pickActive = 1;
+    clearSnap(*slot);
+    slot->pickActive = 1;
 }
 
 // An end whose begin saved nothing has nothing to put back. While a selection set is still open
 // SNAPMODE stays off for it; its own end puts the user's value back.
 static void endPick()
 {
-    if (!pickActive)
+    DrawingSnap* slot = notifiedDrawing(false);
+    if (!slot || !slot->pickActive)
         return;
-    pickActive = 0;
-    setVariable("snapmode", selectActive ? 0 : savedSnapMode);
+    slot->pickActive = 0;
+    setVariable("snapmode", slot->selectActive ? 0 : slot->savedSnapMode);
+    releaseIfIdle(*slot);
 }
 
 static void beginSelect()
 {
-    if (selectActive)
+    DrawingSnap* slot = notifiedDrawing(true);
+    if (!slot || slot->selectActive)
         return;
-    clearSnap();
-    savedOrthoMode = readVariable("orthomode");
+    clearSnap(*slot);
+    slot->savedOrthoMode = readVariable("orthomode");
     setVariable("orthomode", 0);
-    selectActive = 1;
+    slot->selectActive = 1;
 }
 
 static void endSelect()
 {
-    if (!selectActive)
+    DrawingSnap* slot = notifiedDrawing(false);
+    if (!slot || !slot->selectActive)
         return;
-    selectActive = 0;
-    setVariable("snapmode", pickActive ? 0 : savedSnapMode);
-    setVariable("orthomode", savedOrthoMode);
+    slot->selectActive = 0;
+    setVariable("snapmode", slot->pickActive ? 0 : slot->savedSnapMode);
+    setVariable("orthomode", slot->savedOrthoMode);
+    releaseIfIdle(*slot);
+}
+
+// The drawing's requests will never end for the module (the reactor goes, or the module): the
+// user's values go back now, snap first, as the requests' own ends would.
+static void restoreOpenRequests(DrawingSnap& slot)
+{
+    if (slot.pickActive || slot.selectActive)
+        setVariable("snapmode", slot.savedSnapMode);
+    if (slot.selectActive)
+        setVariable("orthomode", slot.savedOrthoMode);
+    slot.pickActive = 0;
+    slot.selectActive = 0;
 }
 
 class SelectionSnapReactor : public AcEdInputContextReactor {
@@ -91,22 +164,52 @@ public:
 // The one reactor, attached to every drawing.
 static SelectionSnapReactor selectionSnapReactor;
 
-static AcEdInputPointManager* currentInputPointManager()
+// False when the table has no room left for the drawing.
+static bool attachReactor(AcApDocument* document)
 {
-    AcApDocument* document = acDocManagerPtr()->curDocument();
-    return document ? document->inputPointManager() : 0;
+    DrawingSnap* slot = takeDrawing(document);
+    if (!slot)
+        return false;
+    if (!slot->reactorAttached) {
+        AcEdInputPointManager* manager = document->inputPointManager();
+        if (manager)
+            manager->addInputContextReactor(&selectionSnapReactor);
+        slot->reactorAttached = manager != 0;
+        releaseIfIdle(*slot);
+    }
+    return true;
 }
 
 extern "C" void addSnapCommand()
 {
-    if (AcEdInputPointManager* manager = currentInputPointManager())
-        manager->addInputContextReactor(&selectionSnapReactor);
-    acutPrintf("Pelrin context reactor added.\n");
+    AcApDocument* document = acDocManagerPtr()->curDocument();
+    if (document && !attachReactor(document))
+        acutPrintf("Vorel: no room for another drawing; the context reactor was not added.\n");
+    else
+        acutPrintf("Pelrin context reactor added.\n");
 }
 
+// Also the drawing's close: it takes what the module kept of it along.
 extern "C" void removeSnapCommand()
 {
-    if (AcEdInputPointManager* manager = currentInputPointManager())
-        manager->removeInputContextReactor(&selectionSnapReactor);
+    if (AcApDocument* document = acDocManagerPtr()->curDocument()) {
+        if (DrawingSnap* slot = findDrawing(document)) {
+            restoreOpenRequests(*slot);
+            slot->document = 0;
+        }
+        if (AcEdInputPointManager* manager = document->inputPointManager())
+            manager->removeInputContextReactor(&selectionSnapReactor);
+    }
     acutPrintf("Pelrin context reactor removed.\n");
+}
+
+extern "C" void forgetSnapDrawings()
+{
+    // Before the module's unload the host unloads it from each open drawing, which gives their
+    // values back. A drawing still here is one the host skipped; of those only the current
+    // drawing's variables can be reached.
+    AcApDocument* current = acDocManagerPtr()->curDocument();
+    if (DrawingSnap* slot = current ? findDrawing(current) : 0)
+        restoreOpenRequests(*slot);
+    memset(drawingSnaps, 0, sizeof drawingSnaps);
 }

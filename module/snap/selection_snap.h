@@ -3,5 +3,8 @@
 
 extern "C" {
 void addSnapCommand();
+// REMOVESNAP, and a drawing's unload: its open requests give their values back first.
 void removeSnapCommand();
+// At the module's unload: what is kept of every drawing goes.
+void forgetSnapDrawings();
 }

@@ -1,0 +1,33 @@
+// The host program's command line: one table of options for the parser and the help.
+#pragma once
+
+#include <string>
+
+// What the command line asks for, once it is known to be right.
+struct ProgramOptions {
+    bool sandbox = false;
+    bool gui = false;
+    bool timeoutGiven = false;
+    unsigned long timeoutSeconds = 30;
+    const char* script = 0;
+    const char* transcript = 0;
+    const char* importFile = 0;
+    const char* exportFile = 0;
+    const char* exportKey = 0;
+};
+
+struct CommandLine {
+    // What the first of the arguments to decide it asks for: the help, the version, or a usage
+    // error (error says why); else the run that options describe.
+    enum Request { kRun, kShowHelp, kShowVersion, kUsageError } request = kRun;
+    std::string error;
+    ProgramOptions options;
+    // The window opens: --gui among options that all parse, with no --help or --version, whatever
+    // else is wrong with them (the window's display is looked for before anything else).
+    bool windowMode = false;
+};
+
+CommandLine parseCommandLine(int argc, char** argv);
+
+// The usage, a line for each option and the exit codes; name is the program's name as typed.
+void printHelp(const std::string& name);

@@ -1,0 +1,9 @@
+// --import and --export: a registration file into the registry or out of it, and the program's
+// lines about it.
+#pragma once
+
+#include "exit_codes.h"
+
+ExitCode importFile(const char* path);
+// With sandbox, the scratch registry is exported.
+ExitCode exportFile(const char* path, const char* key, bool sandbox);

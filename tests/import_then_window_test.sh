@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# scripts/host --import followed at once by scripts/host --gui, five times over, with the import
+# made without a display and with one: each window opens and has the imported bindings. Runs in a
+# private copy of the X11 prefix (its registry is the test's alone) on an Xvfb display of its own.
+set -u
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+# No wineserver of the test's own: each import is the first program in the prefix, and starts
+# Wine's session there.
+window_test no-server xdotool
+failure_details() {
+  echo "--- transcript:"; cat "$work/transcript" 2>/dev/null
+  echo "--- standard output and error:"; cat "$work/out" "$work/err" 2>/dev/null
+}
+# The bindings the window uses are taken away at its end, so each window shows what the import
+# just before it wrote.
+cat >"$work/show.vsh" <<'SCRIPT'
+new D1
+load Vorel.arx
+press ctrl+l
+reg delete HKLM\Software\Quintan\Vorel2000
+echo "--- bound from the import"
+SCRIPT
+
+# The window's script ran to its end; fails at once when the window ended first.
+script_ended() {
+  grep -qx -- "--- bound from the import" "$work/transcript" 2>/dev/null && return 0
+  kill -0 "$gui" 2>/dev/null && return 1
+  wait "$gui"
+  fail "--gui ended with exit code $?$case"
+}
+ended() { ! kill -0 "$gui" 2>/dev/null; }
+
+for try in 1 2 3 4 5; do
+  for import_display in "" "$DISPLAY"; do
+    case=" (try $try, import with DISPLAY=${import_display:-nothing})"
+    step "--import, then --gui$case"
+    if [ -n "$import_display" ]; then
+      "$here/scripts/host" --import "$here/examples/bindings.reg" </dev/null >"$work/out" 2>"$work/err"
+    else
+      env -u DISPLAY "$here/scripts/host" --import "$here/examples/bindings.reg" </dev/null >"$work/out" 2>"$work/err"
+    fi
+    rc=$?
+    [ $rc = 0 ] || fail "--import exit code $rc$case"
+    rm -f "$work/transcript"
+    "$here/scripts/host" --gui --transcript "$work/transcript" --script "$work/show.vsh" \
+      </dev/null >"$work/out" 2>"$work/err" &
+    gui=$!
+    wait_until 30 "the window's script did not end$case" script_ended
+    grep -qx "Command: SNAP" "$work/transcript" || fail "the window has no bindings$case"
+    wait_window "D1 - Vorel stand-in host"
+    eval "$(xdotool getwindowgeometry --shell "$(find_window "D1 - Vorel stand-in host")")"
+    # A click in the drawing as a person makes it: the window is then active and holds the focus.
+    xdotool mousemove $((X + 450)) $((Y + 250)) click 1
+    wait_focus "D1 - Vorel stand-in host"
+    press_held alt F4 "the window did not close$case" ended
+    wait "$gui"
+    rc=$?
+    gui=
+    [ $rc = 0 ] || fail "--gui exit code $rc$case"
+    # The next import comes as to a prefix where nothing runs, as after a while: the session the
+    # window left (its wineserver, explorer, services) ends now rather than winding down.
+    WINEPREFIX=$prefix wineserver -k
+  done
+done
+echo "import_then_window passed"

@@ -1,0 +1,200 @@
+# Sourced by the test scripts: failures and checks, the one exit handler and the work folder, step
+# lines, waits with a deadline, scratch Wine prefixes, and the window tests' Xvfb, X11 prefix and
+# screen. Sets here, the repository's top folder.
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# ---- failures and checks
+
+# fail MESSAGE: the test fails and ends here, with "FAIL: MESSAGE" and then what the test's own
+# failure_details prints (when it has one) on standard error, and exit code 1.
+fail() {
+  echo "FAIL: $*" >&2
+  if declare -F failure_details >/dev/null; then failure_details >&2; fi
+  exit 1
+}
+
+# note_failure MESSAGE: a failure the test goes on after, so that one run reports every one:
+# "FAIL: MESSAGE" on standard error; finish_checks ends the test with them.
+failures=0
+note_failure() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# check DESCRIPTION ACTUAL EXPECTED: a failure noted, with both texts, when they differ.
+check() {
+  [ "$2" = "$3" ] && return 0
+  note_failure "$1"
+  printf '  got:      %s\n  expected: %s\n' "$(shown "$2")" "$(shown "$3")" >&2
+}
+# TEXT quoted as the shell reads it back; past 2000 characters, its start and its length.
+shown() {
+  local text=$1
+  [ ${#text} -gt 2000 ] && text="${text:0:2000}... (${#1} characters)"
+  printf '%q' "$text"
+}
+
+# finish_checks MESSAGE: ends the test, with MESSAGE when no failure was noted, else exit code 1.
+finish_checks() {
+  [ "$failures" = 0 ] && echo "$1"
+  exit $((failures > 0))
+}
+
+# require_tools TOOL...: each is on the PATH, or the test cannot run.
+require_tools() {
+  local tool
+  for tool; do command -v "$tool" >/dev/null || fail "$tool is not installed"; done
+}
+
+# ---- the exit handler and the work folder
+
+# at_exit COMMAND [ARGUMENT...]: runs when the script exits, however it exits, the command given
+# last first. run_exit_actions is the script's one EXIT handler: a test never sets its own.
+exit_actions=()
+at_exit() { exit_actions+=("$(printf '%q ' "$@")"); }
+run_exit_actions() {
+  local status=$? i
+  set +e
+  for ((i = ${#exit_actions[@]} - 1; i >= 0; i--)); do eval "${exit_actions[i]}"; done
+  exit "$status"
+}
+trap run_exit_actions EXIT
+
+# work_folder [PARENT]: work is a new folder named after the test, in PARENT (else the system's
+# temporary folder), removed with all it holds at exit, after everything else there is to end.
+# A folder that gets a copy of a prefix is made beside the prefix: the copy links its files.
+work_folder() {
+  work=$(mktemp -d "${1:-${TMPDIR:-/tmp}}/$(basename "$0" .sh).XXXXXX")
+  at_exit rm -rf "$work"
+}
+
+# step WHAT: a line saying what the test does next and the seconds since it started, so that its
+# output shows how far it came and where the time went.
+now_ms() { local t=${EPOCHREALTIME/./}; echo $((t / 1000)); }
+started_ms=$(now_ms)
+step() {
+  local ms=$(($(now_ms) - started_ms))
+  printf -- '--- %d.%d s: %s\n' $((ms / 1000)) $((ms % 1000 / 100)) "$*"
+}
+
+# wait_until SECONDS WHAT COMMAND...: runs COMMAND until it succeeds; after SECONDS (whole), fails
+# with WHAT (what did not happen) and what COMMAND last saw when it left that in wait_detail.
+wait_until() {
+  local seconds=$1 what=$2 deadline
+  shift 2
+  deadline=$(($(now_ms) + seconds * 1000))
+  wait_detail=
+  until "$@"; do
+    [ "$(now_ms)" -lt $deadline ] || fail "$what (within $seconds s)${wait_detail:+; $wait_detail}"
+    sleep 0.05
+  done
+}
+
+# ---- Wine prefixes of the test's own
+
+# scratch_prefix SOURCE COPY: COPY is a scratch copy of the Wine prefix SOURCE; whatever Wine runs
+# there (its wineserver and every process of it) ends at exit.
+scratch_prefix() {
+  "$here/scripts/copy-prefix" "$1" "$2" || fail "cannot copy the Wine prefix $1"
+  at_exit end_wine "$2"
+}
+end_wine() { [ ! -d "$1" ] || WINEPREFIX=$1 timeout 60 wineserver -k </dev/null >/dev/null 2>&1; }
+
+# own_wine SOURCE [no-server]: the test's Wine programs (through scripts/wine-env) run in prefix,
+# a scratch copy of the prefix SOURCE in the work folder, and with a wineserver of their own
+# started there (its background processes with closed streams, so none holds the test's output),
+# unless no-server: then the first program starts Wine's session there.
+own_wine() {
+  prefix=$work/prefix
+  scratch_prefix "$1" "$prefix"
+  export VOREL_WINEPREFIX=$prefix
+  [ "${2:-}" = no-server ] || "$here/scripts/wine-start" "$prefix"
+}
+
+# ---- the window tests: an Xvfb, a copy of the X11 prefix, and the screen
+
+# window_test [no-server] TOOL...: what a window test starts with: the tools it needs beside Xvfb,
+# its work folder, an Xvfb of its own (its display exported), and its own copy of the X11 prefix
+# (own_wine). At exit its window program ($gui) ends first, then its Wine, then the Xvfb.
+window_test() {
+  local server=
+  [ "${1:-}" = no-server ] && { server=no-server; shift; }
+  require_tools Xvfb "$@"
+  [ -f "$here/build/wine-x11/.vorel-ready" ] || fail "no X11 prefix: run scripts/setup"
+  work_folder "$here/build"
+  at_exit wait
+  start_xvfb
+  own_wine "$here/build/wine-x11" $server
+  gui=
+  at_exit stop_gui
+}
+stop_gui() { [ -z "${gui:-}" ] || stop_process "$gui"; }
+stop_process() { kill "$1" 2>/dev/null; }
+
+# An Xvfb of the test's own: it picks a display that nobody holds and writes its number, so runs
+# side by side never meet on one. Exports DISPLAY; the Xvfb ends at exit.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" </dev/null >"$work/xvfb.log" 2>&1 &
+  at_exit stop_process $!
+  wait_until 20 "Xvfb gave no display number" grep -q '^[0-9][0-9]*$' "$work/display"
+  export DISPLAY=:$(cat "$work/display")
+}
+
+# The visible window titled TITLE, if there is one.
+find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+window_shown() { [ -n "$(find_window "$1")" ]; }
+window_gone() { [ -z "$(find_window "$1")" ]; }
+# Keys reach TITLE's program, which hands them to the window it has made active: TITLE is on the
+# screen and the X input focus is on a window of that program (Wine gives it to a window it
+# activates, though not always once a window is mapped: then it stays where it was), or the focus
+# follows the pointer (PointerRoot, as X starts) and the pointer is on one. When a window of Wine's
+# that had the focus goes, the focus falls back to the root and Wine takes the foreground away:
+# keys are lost until a window of the program has been activated again.
+window_pid() { xdotool getwindowpid "$1" 2>/dev/null; }
+window_focused() {
+  local window focus pointer pid
+  window=$(find_window "$1")
+  [ -n "$window" ] || { wait_detail="no such window"; return 1; }
+  pid=$(window_pid "$window")
+  focus=$(xdotool getwindowfocus 2>&1)
+  [ "$focus" = "$window" ] && return 0
+  [ -n "$pid" ] && [ "$(window_pid "$focus")" = "$pid" ] && return 0
+  pointer=$(xdotool getmouselocation --shell 2>/dev/null | sed -n 's/^WINDOW=//p')
+  [[ $focus == *"focused window of 1."* ]] && [ -n "$pid" ] && [ "$(window_pid "$pointer")" = "$pid" ] && return 0
+  wait_detail="window $window, focus ${focus//$'\n'/ } ($(xdotool getwindowname "$focus" 2>/dev/null)), pointer on $pointer"
+  wait_detail+=" ($(xdotool getwindowname "$pointer" 2>/dev/null)); shown: $(xdotool search --onlyvisible --name . 2>/dev/null |
+    while read -r w; do printf '%s "%s" ' "$w" "$(xdotool getwindowname "$w")"; done)"
+  return 1
+}
+wait_window() { wait_until 20 "no window \"$1\" on the screen" window_shown "$1"; }
+# At most SECONDS (10) until no window TITLE is on the screen.
+wait_gone() { wait_until "${2:-10}" "the window \"$1\" is still on the screen" window_gone "$1"; }
+wait_focus() { wait_until 20 "the window \"$1\" did not get the keyboard focus" window_focused "$1"; }
+
+# MODIFIERS+KEY held as a person holds them: KEY goes down and up with MODIFIERS held, and they
+# are let go only once COMMAND succeeds (at most 20 s, else WHAT did not happen). Whoever takes the
+# key reads the modifiers' state when it handles it, so they must not be up before then.
+press_held() {
+  local modifiers=$1 key=$2 what=$3 modifier
+  shift 3
+  for modifier in ${modifiers//+/ }; do xdotool keydown "$modifier"; done
+  xdotool key "$key"
+  wait_until 20 "$what" "$@"
+  for modifier in ${modifiers//+/ }; do xdotool keyup "$modifier"; done
+}
+
+# A screenshot FILE (import options after it) once the screen has stopped changing: two pictures
+# in a row the same.
+settled_shot() {
+  local file=$1 previous=$work/previous-shot.png
+  shift
+  import -window root "$@" "$previous" || fail "no screenshot"
+  settled() {
+    import -window root "$@" "$file" || return 1
+    [ "$(compare -metric AE "$previous" "$file" null: 2>&1)" = 0 ] && return 0
+    cp "$file" "$previous"
+    return 1
+  }
+  wait_until 20 "the screen did not settle for $file" settled "$@"
+  echo "screenshot: $file"
+}
