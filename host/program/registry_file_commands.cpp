@@ -9,6 +9,7 @@
 #include "reg_importer.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -49,12 +50,17 @@ ExitCode exportFile(const char* path, const char* key, bool sandbox)
         return kExitModuleError;
     }
     std::string error;
-    bool exported = exportRegistryFile(path, key, error);
+    RegistryExport result;
+    bool exported = exportRegistryFile(path, key, &result, error);
     hostEndRegistrySandbox();
     if (!exported) {
         complain(escapedControls(error.c_str()));
         return kExitFileError;
     }
-    printf("Exported %s to %s.\n", key, path);
+    for (const std::string& warning : result.warnings)
+        complain("warning: " + escapedControls(warning.c_str()));
+    // The file itself is on standard output for "-".
+    if (strcmp(path, "-") != 0)
+        printf("Exported %s to %s.\n", key, path);
     return kExitOk;
 }
