@@ -164,6 +164,13 @@ out=$(typed --sandbox --timeout=5 --export="$work/e.reg" HKEY_LOCAL_MACHINE 2>&1
 check "--export takes --timeout" "$rc:$out" "0:Exported HKEY_LOCAL_MACHINE to $work/e.reg."
 out=$(env -u DISPLAY bash -c 'cd "$1" && scripts/host --gui --sandbox' _ "$here" 2>&1 </dev/null); rc=$?
 check "--gui without a display" "$rc:$out" "1:scripts/host: --gui needs a display; without one: xvfb-run -a scripts/host --gui"
+# A usage error is one whatever the display: no display is looked for.
+out=$(unset DISPLAY; typed --gui --export "$work/g.reg" HKEY_LOCAL_MACHINE 2>&1 </dev/null); rc=$?
+check "--gui --export without a display" "$rc:$(head -1 <<<"$out")" \
+  "2:scripts/host: --export writes a file and exits; it takes no other option but --sandbox and --timeout"
+out=$(cd "$work" && printf 'echo ran\n' | host --sandbox --transcript - --script - 2>&1); rc=$?
+check "--transcript - is standard output, the transcript there once" "$rc:$out" "0:ran"
+[ ! -e "$work/-" ] || note_failure "--transcript - wrote a file named -"
 
 step "the time limit over streams that never end"
 # The time limit covers the whole run: a script or a .reg file from a stream that never ends

@@ -31,10 +31,10 @@ const ProgramOption kOptions[] = {
     {kOptSandbox, "sandbox", 0, 0, "redirect HKEY_LOCAL_MACHINE to a scratch key for the run, deleted at exit"},
     {kOptTimeout, "timeout", "SECONDS", "SECONDS",
      "end with exit code 3 after SECONDS, 1 to 86400 (default 30; the window: none)"},
-    {kOptTranscript, "transcript", "FILE", "a FILE", "also write the transcript to FILE"},
+    {kOptTranscript, "transcript", "FILE", "a FILE", "also write the transcript to FILE (-: standard output)"},
     {kOptImport, "import", "FILE", "a FILE", "import a .reg file into the registry, as regedit /s does, and exit"},
     {kOptExport, "export", "FILE KEY", "a FILE and a KEY",
-     "write KEY and everything under it to a .reg file, as regedit does, and exit"},
+     "write KEY and everything under it to a .reg file (-: standard output), as regedit does, and exit"},
     {kOptHelp, "help", 0, 0, "show this help and exit"},
     {kOptVersion, "version", 0, 0, "show the version and exit"},
 };
@@ -126,16 +126,12 @@ void refuse(CommandLine& line, const std::string& error)
 // What the options seen so far say beyond their values.
 struct OptionsSeen {
     bool gui = false;
-    bool information = false;  // --help or --version
-    bool malformed = false;    // one getopt_long refused
     bool otherThanImport = false;
     bool otherThanExport = false;
 
     void note(int id)
     {
         gui = gui || id == kOptGui;
-        information = information || id == kOptHelp || id == kOptVersion;
-        malformed = malformed || id == ':' || id == '?';
         otherThanImport = otherThanImport || (id != kOptImport && id != kOptTimeout);
         otherThanExport = otherThanExport || (id != kOptExport && id != kOptTimeout && id != kOptSandbox);
     }
@@ -199,9 +195,10 @@ CommandLine parseCommandLine(int argc, char** argv)
         if (line.request == CommandLine::kRun)
             takeOption(id, argv, line);
     }
-    line.windowMode = seen.gui && !seen.malformed && !seen.information;
     if (line.request == CommandLine::kRun)
         checkTogether(argc, argv, seen, line);
+    // A usage error is one whatever the display: only a command line that runs opens the window.
+    line.windowMode = seen.gui && line.request == CommandLine::kRun;
     return line;
 }
 

@@ -22,8 +22,8 @@ struct CommandLine {
     enum Request { kRun, kShowHelp, kShowVersion, kUsageError } request = kRun;
     std::string error;
     ProgramOptions options;
-    // The window opens: --gui among options that all parse, with no --help or --version, whatever
-    // else is wrong with them (the window's display is looked for before anything else).
+    // The window opens: --gui on a command line that runs (no usage error, no --help or --version);
+    // what a script holds is read in the window.
     bool windowMode = false;
 };
 
