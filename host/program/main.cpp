@@ -107,6 +107,7 @@ ExitCode run(const ProgramOptions& options)
 {
     // The limit covers the whole run, reading included. A person at the window takes the time
     // they need unless a limit is given.
+    reportUnfinishedImport();
     const char* what = options.importFile ? "the import" : options.exportFile ? "the export" : "the session";
     if (!options.gui || options.timeoutGiven)
         startTimeLimit({options.timeoutSeconds, what, options.gui});

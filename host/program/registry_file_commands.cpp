@@ -3,6 +3,7 @@
 #include "registry_file_commands.h"
 
 #include "host_control.h"
+#include "import_marker.h"
 #include "program_messages.h"
 #include "quoted_text.h"
 #include "reg_exporter.h"
@@ -63,4 +64,11 @@ ExitCode exportFile(const char* path, const char* key, bool sandbox)
     if (strcmp(path, "-") != 0)
         printf("Exported %s to %s.\n", key, path);
     return kExitOk;
+}
+
+void reportUnfinishedImport()
+{
+    std::string message;
+    if (takeUnfinishedImport(message))
+        complain(escapedControls(message.c_str()));
 }
