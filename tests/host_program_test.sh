@@ -158,6 +158,17 @@ check "-h is --help" "$(typed -h 2>&1)" "$help"
 version=$(sed -n 's/^project(Vorel VERSION \([0-9.]*\) .*/\1/p' "$here/CMakeLists.txt")
 out=$(typed --version 2>&1); rc=$?
 check "--version" "$rc:$out" "0:scripts/host (Vorel stand-in host) $version"
+# Before a build, scripts/host gives the same help and version, from the program's own texts.
+unbuilt=$work/unbuilt
+mkdir -p "$unbuilt/scripts" "$unbuilt/host/program"
+cp "$here/scripts/host" "$unbuilt/scripts/" && cp "$here/CMakeLists.txt" "$unbuilt/"
+cp "$here/host/program/help.txt" "$here/host/program/version.txt" "$unbuilt/host/program/"
+for option in --help -h --version; do
+  out=$(cd "$unbuilt" && scripts/host $option 2>&1); rc=$?
+  check "$option before a build" "$rc:$out" "0:$(typed $option 2>&1)"
+done
+out=$(cd "$unbuilt" && scripts/host --sandbox --script x.vsh 2>&1); rc=$?
+check "a session before a build" "$rc:$out" "1:scripts/host: build first (scripts/build)"
 out=$(printf 'echo ran\n' | typed --sandbox --timeout=5 --script=- 2>&1); rc=$?
 check "--opt=value as --opt value" "$rc:$out" "0:ran"
 out=$(typed --sandbox --timeout=5 --export="$work/e.reg" HKEY_LOCAL_MACHINE 2>&1 </dev/null); rc=$?

@@ -31,3 +31,4 @@ CommandLine parseCommandLine(int argc, char** argv);
 
 // The usage, a line for each option and the exit codes; name is the program's name as typed.
 void printHelp(const std::string& name);
+void printVersion(const std::string& name);
