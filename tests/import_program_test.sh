@@ -67,7 +67,7 @@ set -e
 check "after a killed import: the session runs" "$rc:$(cat "$work/out")" "0:ran"
 sed -E 's/line [0-9]+ of/line N of/' "$work/err" >"$work/err.shown"
 check "after a killed import: one line says so" "$(cat "$work/err.shown")" \
-  "vhost: $(winepath -w "$big" 2>/dev/null): an import was cut short: the changes up to line N of 300002 were made and the rest were not; import the file again"
+  "vhost: $("$here/scripts/wine-env" winepath -w "$big" </dev/null 2>/dev/null | tr -d '\r'): an import was cut short: the changes up to line N of 300002 were made and the rest were not; import the file again"
 printf 'echo ran\n' | timeout 60 "$here/scripts/wine-env" "$vhost" --sandbox --script - >/dev/null 2>"$work/err"
 check "the run after it says nothing of it" "$(cat "$work/err")" ""
 finish_checks "all --import checks passed"

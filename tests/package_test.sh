@@ -129,7 +129,8 @@ grep -qx 'Loading Vorel... done' "$work/try.out" && grep -A1 -x 'Command: SNAP' 
 wait "$wineboot"
 [ "$(cat "$work/wineboot.rc")" = 0 ] || { cat "$work/wineboot.log" >&2; fail "wineboot -i of a fresh prefix"; }
 (cd "$release" && env -u DISPLAY WINEPREFIX="$fresh" WINEDEBUG=-all timeout 120 wine vhost.exe --sandbox --script try.vsh \
-   >"$work/fresh.out" 2>"$work/fresh.err") || { cat "$work/fresh.err" >&2; note_failure "README.txt's session in a fresh prefix exited with $?"; }
+   >"$work/fresh.out" 2>"$work/fresh.err"); rc=$?
+[ $rc = 0 ] || { cat "$work/fresh.err" >&2; note_failure "README.txt's session in a fresh prefix exited with $rc"; }
 cmp -s "$work/try.out" "$work/fresh.out" ||
   { diff -u "$work/try.out" "$work/fresh.out" >&2; note_failure "README.txt's session in a fresh prefix"; }
 finish_checks "package passed"
