@@ -32,6 +32,12 @@ cmp -s "$work/regedit.reg" "$work/ours.reg" ||
   { note_failure "the export differs from regedit's:"; diff <(iconv -f UTF-16 -t UTF-8 "$work/regedit.reg") \
       <(iconv -f UTF-16 -t UTF-8 "$work/ours.reg") >&2; }
 
+# "-" is standard output: the file's bytes there and nothing else, and no file named "-".
+(cd "$work" && vhost --export - "$key" >"$work/stdout.reg" 2>"$work/err"); rc=$?
+check "--export -" "$rc:$(cat "$work/err")" "0:"
+cmp -s "$work/stdout.reg" "$work/ours.reg" || note_failure "--export - wrote other bytes than --export FILE"
+[ ! -e "$work/-" ] || note_failure "--export - wrote a file named -"
+
 # Imported into a registry without the key, the export gives the same registry: exported again,
 # the same bytes.
 printf 'reg delete HKLM\\Software\\Quintan\n' >"$work/delete.vsh"

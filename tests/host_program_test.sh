@@ -158,12 +158,30 @@ check "-h is --help" "$(typed -h 2>&1)" "$help"
 version=$(sed -n 's/^project(Vorel VERSION \([0-9.]*\) .*/\1/p' "$here/CMakeLists.txt")
 out=$(typed --version 2>&1); rc=$?
 check "--version" "$rc:$out" "0:scripts/host (Vorel stand-in host) $version"
+# Before a build, scripts/host gives the same help and version, from the program's own texts.
+unbuilt=$work/unbuilt
+mkdir -p "$unbuilt/scripts" "$unbuilt/host/program"
+cp "$here/scripts/host" "$unbuilt/scripts/" && cp "$here/CMakeLists.txt" "$unbuilt/"
+cp "$here/host/program/help.txt" "$here/host/program/version.txt" "$unbuilt/host/program/"
+for option in --help -h --version; do
+  out=$(cd "$unbuilt" && scripts/host $option 2>&1); rc=$?
+  check "$option before a build" "$rc:$out" "0:$(typed $option 2>&1)"
+done
+out=$(cd "$unbuilt" && scripts/host --sandbox --script x.vsh 2>&1); rc=$?
+check "a session before a build" "$rc:$out" "1:scripts/host: build first (scripts/build)"
 out=$(printf 'echo ran\n' | typed --sandbox --timeout=5 --script=- 2>&1); rc=$?
 check "--opt=value as --opt value" "$rc:$out" "0:ran"
 out=$(typed --sandbox --timeout=5 --export="$work/e.reg" HKEY_LOCAL_MACHINE 2>&1 </dev/null); rc=$?
 check "--export takes --timeout" "$rc:$out" "0:Exported HKEY_LOCAL_MACHINE to $work/e.reg."
 out=$(env -u DISPLAY bash -c 'cd "$1" && scripts/host --gui --sandbox' _ "$here" 2>&1 </dev/null); rc=$?
 check "--gui without a display" "$rc:$out" "1:scripts/host: --gui needs a display; without one: xvfb-run -a scripts/host --gui"
+# A usage error is one whatever the display: no display is looked for.
+out=$(unset DISPLAY; typed --gui --export "$work/g.reg" HKEY_LOCAL_MACHINE 2>&1 </dev/null); rc=$?
+check "--gui --export without a display" "$rc:$(head -1 <<<"$out")" \
+  "2:scripts/host: --export writes a file and exits; it takes no other option but --sandbox and --timeout"
+out=$(cd "$work" && printf 'echo ran\n' | host --sandbox --transcript - --script - 2>&1); rc=$?
+check "--transcript - is standard output, the transcript there once" "$rc:$out" "0:ran"
+[ ! -e "$work/-" ] || note_failure "--transcript - wrote a file named -"
 
 step "the time limit over streams that never end"
 # The time limit covers the whole run: a script or a .reg file from a stream that never ends

@@ -51,4 +51,23 @@ for ((i = 0; i < ${#cases[@]}; i += 6)); do
   check "$what: standard error" "$(cat "$work/err")" "${cases[i + 4]}"
   check "$what: standard output" "$(cat "$work/out")" "${cases[i + 5]}"
 done
+# An import killed while it writes leaves what it wrote; the next run says so in one line, once.
+big=$files/big.reg
+{ printf 'REGEDIT4\n[HKEY_CURRENT_USER\Software\VorelPeerCli\Big]\n'
+  seq 1 300000 | sed 's/.*/"v&"="x"/'; } >"$big"
+"$here/scripts/wine-env" "$vhost" --timeout 300 --import "$big" </dev/null >/dev/null 2>&1 &
+importer=$!
+writing() { "$here/scripts/wine-env" reg query 'HKCU\Software\VorelHost\Unfinished import' /v 'Done to line' \
+              </dev/null 2>/dev/null | grep -q 'Done to line'; }
+wait_until 60 "the import of $big never began writing" writing
+kill -KILL "$importer"; wait "$importer" 2>/dev/null || true
+set +e
+printf 'echo ran\n' | timeout 60 "$here/scripts/wine-env" "$vhost" --sandbox --script - >"$work/out" 2>"$work/err"; rc=$?
+set -e
+check "after a killed import: the session runs" "$rc:$(cat "$work/out")" "0:ran"
+sed -E 's/line [0-9]+ of/line N of/' "$work/err" >"$work/err.shown"
+check "after a killed import: one line says so" "$(cat "$work/err.shown")" \
+  "vhost: $("$here/scripts/wine-env" winepath -w "$big" </dev/null 2>/dev/null | tr -d '\r'): an import was cut short: the changes up to line N of 300002 were made and the rest were not; import the file again"
+printf 'echo ran\n' | timeout 60 "$here/scripts/wine-env" "$vhost" --sandbox --script - >/dev/null 2>"$work/err"
+check "the run after it says nothing of it" "$(cat "$work/err")" ""
 finish_checks "all --import checks passed"

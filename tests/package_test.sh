@@ -6,11 +6,20 @@
 # carries no time stamp or build path and names its debug file, which maps its code to source
 # lines; bindings.reg and README.txt are in their Windows forms; and the demo session, run with
 # the unzipped host in an empty folder, gives examples/demo.out, as README.txt's own session shows
-# what README.txt says.
+# what README.txt says, in the tests' prefix and in a fresh one with no display.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build=$1
 work_folder "$build"
+
+# A Wine prefix as a person's first one is made, with no display: made meanwhile, it waits for the
+# release (README.txt's session run in it, below). Wine's set-up dialogs for .NET and Gecko are left
+# out, as they would wait for a person.
+fresh=$work/fresh-prefix
+at_exit end_wine "$fresh"
+(env -u DISPLAY WINEPREFIX="$fresh" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=" timeout 200 wineboot -i \
+   </dev/null >"$work/wineboot.log" 2>&1; echo $? >"$work/wineboot.rc") &
+wineboot=$!
 
 # The copy: the sources without build, dist or git; its Wine prefixes are this build's, ready.
 copy=$work/a-second/source-folder
@@ -116,4 +125,12 @@ sed -n '/^  new Drawing1/,/^  getvar snapmode/s/^  //p' "$release/README.txt" | 
    >"$work/try.out" 2>&1) || note_failure "README.txt's session exited with $?"
 grep -qx 'Loading Vorel... done' "$work/try.out" && grep -A1 -x 'Command: SNAP' "$work/try.out" | grep -qx 'snapmode = 1' ||
   { cat "$work/try.out" >&2; note_failure "README.txt's session does not load Vorel and run SNAP"; }
+# The same in the fresh prefix, run as README.txt says, with no display.
+wait "$wineboot"
+[ "$(cat "$work/wineboot.rc")" = 0 ] || { cat "$work/wineboot.log" >&2; fail "wineboot -i of a fresh prefix"; }
+(cd "$release" && env -u DISPLAY WINEPREFIX="$fresh" WINEDEBUG=-all timeout 120 wine vhost.exe --sandbox --script try.vsh \
+   >"$work/fresh.out" 2>"$work/fresh.err"); rc=$?
+[ $rc = 0 ] || { cat "$work/fresh.err" >&2; note_failure "README.txt's session in a fresh prefix exited with $rc"; }
+cmp -s "$work/try.out" "$work/fresh.out" ||
+  { diff -u "$work/try.out" "$work/fresh.out" >&2; note_failure "README.txt's session in a fresh prefix"; }
 finish_checks "package passed"

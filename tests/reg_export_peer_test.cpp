@@ -9,8 +9,11 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -285,8 +288,7 @@ const std::vector<Case>& cases()
             raw(L"link", REG_LINK, wbytes(L"x")), raw(L"type10", 0x10, "\x01"),
             raw(L"typeAbc", 0xabc, "\x02"), raw(L"type7fffffff", 0x7fffffff, "\x03")}}},
          "", true},
-        // The importer refuses it, as regedit does.
-        {"the largest value type", {{L"", {raw(L"typeffffffff", 0xffffffff, "\x04")}}}, "", false},
+        {"the largest value type", {{L"", {raw(L"typeffffffff", 0xffffffff, "\x04")}}}, "", true},
         {"hex lines wrapped where regedit wraps them, for names of every length",
          {{L"", wrapValues(REG_BINARY)}, {L"expand", wrapValues(REG_EXPAND_SZ)}, {L"multi", wrapValues(REG_MULTI_SZ)},
           {L"big", wrapValues(0x12345678)}},
@@ -307,11 +309,6 @@ const std::vector<Case>& cases()
           {L"brackets ] [ and \"quotes\"", {sz(L"k", L"v")}},
           {L"dots.and;semi=eq@", {}}},
          "", true},
-        {"strings of an odd number of bytes, written as the characters regedit reads in them",
-         {{L"", {raw(L"one", REG_SZ, "A"), raw(L"three", REG_SZ, std::string("A\0B", 3)),
-                 raw(L"five", REG_SZ, std::string("A\0B\0C", 5)), raw(L"seven", REG_SZ, std::string("A\0B\0\0\0\0", 7)),
-                 raw(L"nul", REG_SZ, std::string("\0", 1))}}},
-         "", false},
         {"the key as typed: the root in lower case",
          {{L"", {sz(L"a", L"1")}}, {L"Sub", {sz(L"b", L"2")}}},
          "hkey_local_machine\\software\\VOREL" "export", false},
@@ -345,7 +342,8 @@ TEST_F(ExportPeer, SameBytesAsRegeditAndReadsBack)
         std::string key = c.key.empty() ? kBaseName : c.key;
         ASSERT_TRUE(runRegedit("/e " + commandArg(theirs) + " " + commandArg(key))) << "case " << i << ": regedit did not run";
         std::string error;
-        EXPECT_TRUE(exportRegistryFile(ours.c_str(), key.c_str(), error)) << "case " << i << ": " << error;
+        RegistryExport exported;
+        EXPECT_TRUE(exportRegistryFile(ours.c_str(), key.c_str(), &exported, error)) << "case " << i << ": " << error;
         std::string regeditBytes = readFile(theirs), ourBytes = readFile(ours);
         EXPECT_TRUE(regeditBytes == ourBytes) << "case " << i << ": " << firstDifference(regeditBytes, ourBytes);
 
@@ -363,20 +361,29 @@ TEST_F(ExportPeer, SameBytesAsRegeditAndReadsBack)
 }
 
 // Where regedit's own form would lose bytes, or read some from outside the value, the export
-// keeps every byte in hex(N), which both importers read back as they were.
+// keeps every byte in hex(N), which both importers read back as they were; but regedit reads no
+// string of an odd number of bytes back whole, whatever the form (it ends the text on the last
+// whole character and adds a byte from outside the data), so there our importer alone keeps them.
 TEST_F(ExportPeer, KeepsEveryByteWhereRegeditLosesSome)
 {
     const struct {
         Value value;
         const char* line;
+        bool regeditReadsBack;
     } cases[] = {
         {raw(L"nul inside", REG_SZ, wbytes(std::wstring(L"ab\0cd\0", 6))),
-         "\"nul inside\"=hex(1):61,00,62,00,00,00,63,00,64,00,00,00"},
-        {raw(L"two nuls", REG_SZ, wbytes(std::wstring(L"ab\0\0", 4))), "\"two nuls\"=hex(1):61,00,62,00,00,00,00,00"},
-        {raw(L"no bytes", REG_SZ, ""), "\"no bytes\"=hex(1):"},
-        {raw(L"dword of 8", REG_DWORD, std::string("\x2a\0\0\0\x01\0\0\0", 8)), "\"dword of 8\"=hex(4):2a,00,00,00,01,00,00,00"},
-        {raw(L"dword of 3", REG_DWORD, std::string("\x2a\0\0", 3)), "\"dword of 3\"=hex(4):2a,00,00"},
-        {raw(L"dword of 1", REG_DWORD, "\x2a"), "\"dword of 1\"=hex(4):2a"},
+         "\"nul inside\"=hex(1):61,00,62,00,00,00,63,00,64,00,00,00", true},
+        {raw(L"two nuls", REG_SZ, wbytes(std::wstring(L"ab\0\0", 4))), "\"two nuls\"=hex(1):61,00,62,00,00,00,00,00", true},
+        {raw(L"no bytes", REG_SZ, ""), "\"no bytes\"=hex(1):", true},
+        {raw(L"dword of 8", REG_DWORD, std::string("\x2a\0\0\0\x01\0\0\0", 8)), "\"dword of 8\"=hex(4):2a,00,00,00,01,00,00,00", true},
+        {raw(L"dword of 3", REG_DWORD, std::string("\x2a\0\0", 3)), "\"dword of 3\"=hex(4):2a,00,00", true},
+        {raw(L"dword of 1", REG_DWORD, "\x2a"), "\"dword of 1\"=hex(4):2a", true},
+        {raw(L"odd1", REG_SZ, "A"), "\"odd1\"=hex(1):41", false},
+        {raw(L"odd3", REG_SZ, std::string("A\0B", 3)), "\"odd3\"=hex(1):41,00,42", false},
+        {raw(L"odd7", REG_SZ, std::string("A\0B\0\0\0\0", 7)), "\"odd7\"=hex(1):41,00,42,00,00,00,00", false},
+        {raw(L"nul1", REG_SZ, std::string("\0", 1)), "\"nul1\"=hex(1):00", false},
+        {raw(L"expand3", REG_EXPAND_SZ, std::string("A\0B", 3)), "\"expand3\"=hex(2):41,00,42", false},
+        {raw(L"multi5", REG_MULTI_SZ, std::string("A\0\0\0\0", 5)), "\"multi5\"=hex(7):41,00,00,00,00", false},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         SCOPED_TRACE("case " + std::to_string(i));
@@ -384,11 +391,12 @@ TEST_F(ExportPeer, KeepsEveryByteWhereRegeditLosesSome)
         writeRegistry({{L"", {cases[i].value}}});
         const std::string before = dumpRegistry();
         std::string error;
-        ASSERT_TRUE(exportRegistryFile(ours.c_str(), kBaseName, error)) << "case " << i << ": " << error;
+        RegistryExport exported;
+        ASSERT_TRUE(exportRegistryFile(ours.c_str(), kBaseName, &exported, error)) << "case " << i << ": " << error;
         std::wstring expected = L"Windows Registry Editor Version 5.00\r\n\r\n[" + std::wstring(kBaseName, kBaseName + strlen(kBaseName)) +
                                 L"]\r\n" + std::wstring(cases[i].line, cases[i].line + strlen(cases[i].line)) + L"\r\n\r\n";
         EXPECT_EQ(shown("\xFF\xFE" + wbytes(expected)), shown(readFile(ours))) << "case " << i;
-        for (int importer = 0; importer < 2; ++importer) {
+        for (int importer = 0; importer < (cases[i].regeditReadsBack ? 2 : 1); ++importer) {
             RegDeleteTreeW(HKEY_LOCAL_MACHINE, kBase);
             RegDeleteKeyW(HKEY_LOCAL_MACHINE, kBase);
             RegistryImport result;
@@ -438,7 +446,8 @@ TEST_F(ExportPeer, RefusesWhatRegeditRefuses)
         }
         ASSERT_TRUE(runRegedit("/e " + commandArg(theirs) + " " + commandArg(cases[i].key))) << "case " << i;
         std::string error;
-        EXPECT_FALSE(exportRegistryFile(ours.c_str(), cases[i].key.c_str(), error)) << "case " << i;
+        RegistryExport exported;
+        EXPECT_FALSE(exportRegistryFile(ours.c_str(), cases[i].key.c_str(), &exported, error)) << "case " << i;
         EXPECT_EQ(cases[i].message, error) << "case " << i;
         EXPECT_EQ("already there", readFile(theirs)) << "case " << i << ": regedit wrote";
         EXPECT_EQ("already there", readFile(ours)) << "case " << i << ": a refused export wrote";
@@ -446,7 +455,8 @@ TEST_F(ExportPeer, RefusesWhatRegeditRefuses)
 
     // regedit exports the whole registry for an empty key; bindings are shared a key at a time.
     std::string error;
-    EXPECT_FALSE(exportRegistryFile(ours.c_str(), "", error));
+    RegistryExport exported;
+    EXPECT_FALSE(exportRegistryFile(ours.c_str(), "", &exported, error));
     EXPECT_EQ("no key to export given: name one such as HKEY_LOCAL_MACHINE\\Software\\Quintan", error);
 
     // A file that cannot be written is named with the system's reason.
@@ -455,7 +465,7 @@ TEST_F(ExportPeer, RefusesWhatRegeditRefuses)
     const std::string unwritable = folder + "\\bindings.reg";
     ASSERT_TRUE(runRegedit("/e " + commandArg(unwritable) + " " + commandArg(base)));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(unwritable.c_str())) << "regedit wrote";
-    EXPECT_FALSE(exportRegistryFile(unwritable.c_str(), kBaseName, error));
+    EXPECT_FALSE(exportRegistryFile(unwritable.c_str(), kBaseName, &exported, error));
     EXPECT_EQ(unwritable + ": cannot be written (error 3: ", error.substr(0, unwritable.size() + 30)) << error;
     EXPECT_EQ(')', error.back()) << error;
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(unwritable.c_str()));
@@ -473,11 +483,71 @@ TEST_F(ExportPeer, KeyDeletedWhileExported)
         ASSERT_EQ(ERROR_SUCCESS, RegDeleteTreeW(HKEY_LOCAL_MACHINE, kBase));
         RegDeleteKeyW(HKEY_LOCAL_MACHINE, kBase);
         std::string text, error;
-        EXPECT_FALSE(exportRegistryText(key, L"HKEY_LOCAL_MACHINE\\" + std::wstring(opened), text, error));
+        RegistryExport exported;
+        EXPECT_FALSE(exportRegistryText(key, L"HKEY_LOCAL_MACHINE\\" + std::wstring(opened), text, &exported, error));
         EXPECT_EQ("HKEY_LOCAL_MACHINE\\" + utf8FromWide(opened) + ": the key was deleted while it was being exported",
                   error);
         RegCloseKey(key);
     }
+}
+
+// Another host changing the key while it is exported: a value with a long name (longer than the
+// exporter's first buffer) that comes and goes before the others, shifting them, and a subkey
+// deleted and made again. Every export is whole and shows one of the four states the key had.
+TEST_F(ExportPeer, AKeyChangingWhileExported)
+{
+    const std::wstring longName(300, L'a');
+    const Key sub = {L"k0", {}};
+    std::set<std::string> states;
+    for (int state = 0; state < 4; ++state) {
+        SetUp();
+        Key top = {L"", {sz(L"b1", L"1"), sz(L"b2", L"2"), sz(L"b3", L"3")}};
+        if (state & 1)
+            top.values.push_back(sz(longName, L"x"));
+        std::vector<Key> keys = {top, {L"m", {sz(L"d", L"1")}}};
+        if (state & 2)
+            keys.push_back(sub);
+        writeRegistry(keys);
+        std::string text, error;
+        RegistryExport exported;
+        HKEY key;
+        ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, kBase, 0, KEY_READ, &key));
+        ASSERT_TRUE(exportRegistryText(key, L"K", text, &exported, error)) << error;
+        RegCloseKey(key);
+        states.insert(text);
+    }
+    HKEY key;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, kBase, 0, KEY_ALL_ACCESS, &key));
+    std::atomic<bool> stop(false);
+    // Each change is followed by other registry calls, so that a key holds still long enough to
+    // be read whole now and then, as between the changes of a person's host.
+    std::thread churn([&] {
+        const std::string x = sz(L"", L"x").data;
+        HKEY made;
+        for (int change = 0; !stop; ++change) {
+            if (change % 4 == 0)
+                RegSetValueExW(key, longName.c_str(), 0, REG_SZ, (const BYTE*)x.data(), (DWORD)x.size());
+            else if (change % 4 == 1)
+                RegDeleteValueW(key, longName.c_str());
+            else if (change % 4 == 2)
+                RegCreateKeyExW(key, L"k0", 0, 0, 0, KEY_ALL_ACCESS, 0, &made, 0), RegCloseKey(made);
+            else
+                RegDeleteKeyW(key, L"k0");
+            for (int quiet = 0; quiet < 40 && !stop; ++quiet)
+                RegQueryInfoKeyW(HKEY_LOCAL_MACHINE, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        std::string text, error;
+        RegistryExport exported;
+        bool done = exportRegistryText(key, L"K", text, &exported, error);
+        EXPECT_TRUE(done) << "export " << i << ": " << error;
+        EXPECT_TRUE(!done || states.find(text) != states.end()) << "export " << i << ", a state the key never had:\n" << shown(text);
+        EXPECT_EQ(std::vector<std::string>(), exported.warnings) << "export " << i;
+    }
+    stop = true;
+    churn.join();
+    RegCloseKey(key);
 }
 
 }  // namespace

@@ -323,7 +323,7 @@ const Case kCases[] = {
      0},
     {R4 + "[$LM\\T]\n\"0\"=hex(0):01\n\"4\"=hex(4):2a,00,00,00\n\"4s\"=hex(4):01\n\"5\"=hex(5):01,02,03,04\n"
           "\"b\"=hex(b):01,00,00,00,00,00,00,00\n\"B\"=hex(B):01\n\"3\"=hex(03):01\n\"big\"=hex(ffff):01\n"
-          "\"bigger\"=hex(10000):01\n\"top\"=hex(fffffffe):01\n\"7f\"=hex(7fffffff):01\n\"none\"=hex():01\n"
+          "\"bigger\"=hex(10000):01\n\"top\"=hex(fffffffe):01\n\"max\"=hex(ffffffff):01\n\"7f\"=hex(7fffffff):01\n\"none\"=hex():01\n"
           "\"blank\"=hex( 1):41,00\n\"zeros\"=hex(0000000001):41,00\n\"sp\"=hex(1): 41,00\n\"6\"=hex(6):41\n",
      0},
     {R4 + "[$LM\\C]\n\"a\"=hex:01,02,\\\n  03,04,\\\n  05\n\"b\"=hex:01,\\ ; c\n  02\n\"c\"=hex:01,\\\n; between\n  02\n"
@@ -405,7 +405,7 @@ const Case kCases[] = {
     {R4 + "[$LM\\Good]\n\"a\"=hex:01,,02\n", ":3: expected a hex byte such as 0a"},
     {R4 + "[$LM\\Good]\n\"a\"=hex:,01\n", ":3: expected a hex byte such as 0a"},
     {R4 + "[$LM\\Good]\n\"a\"=hex (1):41\n", ":3: expected \"DATA\", -, dword:, hex: or hex(N): after ="},
-    {R4 + "[$LM\\Good]\n\"a\"=hex(ffffffff):01\n", ":3: a value type above hex(fffffffe)"},
+    {R4 + "[$LM\\Good]\n\"a\"=hex(100000000):01\n", ":3: a value type above hex(ffffffff)"},
     {R4 + "[$LM\\Good]\n\"a\"=hex(1 ):41\n", ":3: expected hex(N): with N in hex digits"},
     {R4 + "[$LM\\Good]\n\"a\"=hex(x):41\n", ":3: expected hex(N): with N in hex digits"},
     {R4 + "[$LM\\Good]\n\"a\"=hex:01,\\\n\n\"b\"=\"1\"\n", ":4: expected the hex data to go on after the \\ of the line before"},
@@ -415,8 +415,6 @@ const Case kCases[] = {
     {R4 + "[$LM\\Good]\n\"a\"=\"z\\0z\"\n", ":3: \\0 in a quoted text (regedit does not import that value)"},
     {R4 + "[$LM\\Good]\n\"a\"=\"1\"\n\"b\"=\"x" + std::string(1, '\0') + "y\"\n",
      ":4: a NUL character (regedit stops reading there)"},
-    {utf16(R5 + "[$LM\\Good]\n\"a\"=hex(1):41,00,42\n"),
-     ":3: a string in a UTF-16 file given as an odd number of hex bytes"},
     {R4 + "[$LM\\Good]\n\"b\"=hex:01,\\ junk\n  02\n", ":3: text after the \\ that continues the hex data"},
     // ...counted in lines as they are, CR LF one line end...
     {crlf(R4 + "[$LM\\Good]\n\"h\"=hex:01,\\\n  02,\\\n  03\n\"a\"=dword:x\n"), ":6: dword: takes 1 to 8 hex digits"},

@@ -12,6 +12,8 @@ const char kDesktopNamePrefix[] = "vhost-";
 
 // Past any load a test meets; a session's watchdog ends a host that waits that long sooner.
 const DWORD kDesktopStartLimitMs = 120000;
+// A headless desktop's screen, as Wine's null driver gives one of its own.
+const char kHeadlessDesktopSize[] = "1024x768";
 // How long the program waits at its end for the explorer of its closed desktop to go.
 const DWORD kDesktopEndLimitMs = 5000;
 
@@ -37,7 +39,12 @@ bool underWine()
 // desktop but waits only 10 s for it; on a loaded machine it can take longer, and the desktop is
 // then made without a driver, so no window can be created on it. Started here, explorer gets the
 // time it needs. It is given no standard input or output of the host's.
-void startDesktopWindow(const char* desktop)
+//
+// A headless desktop names Wine's null driver itself (explorer's /desktop=NAME,SIZE,DRIVER): the
+// prefix's own driver list (HKCU\Software\Wine\Drivers "Graphics", x11 alone in a fresh prefix)
+// would fail there without a display, and no window could be made. The window's desktop takes
+// the prefix's list, as it is to be seen.
+void startDesktopWindow(const char* desktop, bool visible)
 {
     char station[64] = "", fullName[160];
     if (desktopExplorer || !GetUserObjectInformationA(GetProcessWindowStation(), UOI_NAME, station, sizeof station, 0))
@@ -48,7 +55,12 @@ void startDesktopWindow(const char* desktop)
     startup.lpDesktop = fullName;
     startup.dwFlags = STARTF_USESTDHANDLES;
     PROCESS_INFORMATION process;
-    char commandLine[] = "C:\\windows\\system32\\explorer.exe /desktop";
+    char commandLine[200];
+    if (visible)
+        snprintf(commandLine, sizeof commandLine, "C:\\windows\\system32\\explorer.exe /desktop");
+    else
+        snprintf(commandLine, sizeof commandLine, "C:\\windows\\system32\\explorer.exe /desktop=%s,%s,null", desktop,
+                 kHeadlessDesktopSize);
     // The system's own explorer, as Wine starts it, not the 32-bit one a 32-bit host is redirected to.
     void* redirection = 0;
     BOOL redirected = Wow64DisableWow64FsRedirection(&redirection);
@@ -82,7 +94,7 @@ void hostUseOwnDesktop(bool visible)
     if (!desktop)
         return;
     if (underWine())
-        startDesktopWindow(name);
+        startDesktopWindow(name, visible);
     done = SetThreadDesktop(desktop) != FALSE;
 }
 

@@ -19,10 +19,6 @@
 #include <string>
 #include <vector>
 
-#ifndef VOREL_VERSION_STRING
-#error VOREL_VERSION_STRING is defined by the build
-#endif
-
 namespace {
 
 // Transcript lines end in "\n" alone, and a script from standard input is read byte for byte as a
@@ -108,6 +104,7 @@ ExitCode run(const ProgramOptions& options)
 {
     // The limit covers the whole run, reading included. A person at the window takes the time
     // they need unless a limit is given.
+    reportUnfinishedImport();
     const char* what = options.importFile ? "the import" : options.exportFile ? "the export" : "the session";
     if (!options.gui || options.timeoutGiven)
         startTimeLimit({options.timeoutSeconds, what, options.gui});
@@ -144,7 +141,7 @@ int main(int argc, char** argv)
         printHelp(programName());
         return kExitOk;
     case CommandLine::kShowVersion:
-        printf("%s (Vorel stand-in host) %s\n", programName().c_str(), VOREL_VERSION_STRING);
+        printVersion(programName());
         return kExitOk;
     case CommandLine::kUsageError:
         return usageError(line.error);

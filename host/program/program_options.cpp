@@ -1,12 +1,18 @@
-// The host program's options in one table, which the parser and the help both read.
+// The host program's options in one table for the parser; their help is help.txt, which
+// scripts/host prints too before a build.
 #include "program_options.h"
 
+#include "program_text.h"
 #include "quoted_text.h"
 
 #include <cstdio>
 #include <cstring>
 #include <getopt.h>
 #include <vector>
+
+#ifndef VOREL_VERSION_STRING
+#error VOREL_VERSION_STRING is defined by the build
+#endif
 
 namespace {
 
@@ -18,25 +24,22 @@ enum OptionId {
 struct ProgramOption {
     OptionId id;
     const char* name;
-    const char* value;  // what follows the option in the help; 0 when it takes none
+    const char* value;  // what follows the option, as the help names it; 0 when it takes none
     const char* needs;  // what the message on a missing value says it needs
-    const char* help;
 };
 
-// In the order the help lists them, which is also the order an ambiguous abbreviation's matches
-// are named in.
+// In the order the help (help.txt) lists them, which is also the order an ambiguous abbreviation's
+// matches are named in.
 const ProgramOption kOptions[] = {
-    {kOptScript, "script", "FILE", "a FILE", "run the session script FILE (- reads standard input)"},
-    {kOptGui, "gui", 0, 0, "open the host's window; a script given runs in it first"},
-    {kOptSandbox, "sandbox", 0, 0, "redirect HKEY_LOCAL_MACHINE to a scratch key for the run, deleted at exit"},
-    {kOptTimeout, "timeout", "SECONDS", "SECONDS",
-     "end with exit code 3 after SECONDS, 1 to 86400 (default 30; the window: none)"},
-    {kOptTranscript, "transcript", "FILE", "a FILE", "also write the transcript to FILE"},
-    {kOptImport, "import", "FILE", "a FILE", "import a .reg file into the registry, as regedit /s does, and exit"},
-    {kOptExport, "export", "FILE KEY", "a FILE and a KEY",
-     "write KEY and everything under it to a .reg file, as regedit does, and exit"},
-    {kOptHelp, "help", 0, 0, "show this help and exit"},
-    {kOptVersion, "version", 0, 0, "show the version and exit"},
+    {kOptScript, "script", "FILE", "a FILE"},
+    {kOptGui, "gui", 0, 0},
+    {kOptSandbox, "sandbox", 0, 0},
+    {kOptTimeout, "timeout", "SECONDS", "SECONDS"},
+    {kOptTranscript, "transcript", "FILE", "a FILE"},
+    {kOptImport, "import", "FILE", "a FILE"},
+    {kOptExport, "export", "FILE KEY", "a FILE and a KEY"},
+    {kOptHelp, "help", 0, 0},
+    {kOptVersion, "version", 0, 0},
 };
 
 // The run's time limit: a day is more than any script needs, and its milliseconds fit Sleep.
@@ -126,16 +129,12 @@ void refuse(CommandLine& line, const std::string& error)
 // What the options seen so far say beyond their values.
 struct OptionsSeen {
     bool gui = false;
-    bool information = false;  // --help or --version
-    bool malformed = false;    // one getopt_long refused
     bool otherThanImport = false;
     bool otherThanExport = false;
 
     void note(int id)
     {
         gui = gui || id == kOptGui;
-        information = information || id == kOptHelp || id == kOptVersion;
-        malformed = malformed || id == ':' || id == '?';
         otherThanImport = otherThanImport || (id != kOptImport && id != kOptTimeout);
         otherThanExport = otherThanExport || (id != kOptExport && id != kOptTimeout && id != kOptSandbox);
     }
@@ -199,30 +198,31 @@ CommandLine parseCommandLine(int argc, char** argv)
         if (line.request == CommandLine::kRun)
             takeOption(id, argv, line);
     }
-    line.windowMode = seen.gui && !seen.malformed && !seen.information;
     if (line.request == CommandLine::kRun)
         checkTogether(argc, argv, seen, line);
+    // A usage error is one whatever the display: only a command line that runs opens the window.
+    line.windowMode = seen.gui && line.request == CommandLine::kRun;
     return line;
 }
 
-void printHelp(const std::string& name)
+namespace {
+
+void replaceAll(std::string& text, const std::string& field, const std::string& value)
 {
-    const char* n = name.c_str();
-    printf("Usage: %s [--sandbox] [--timeout SECONDS] [--transcript FILE] --script FILE\n"
-           "       %s --gui [--sandbox] [--timeout SECONDS] [--transcript FILE] [--script FILE]\n"
-           "       %s --import FILE [--timeout SECONDS]\n"
-           "       %s [--sandbox] [--timeout SECONDS] --export FILE KEY\n"
-           "Runs the Vorel stand-in host: a session script headless or in the host's window, the\n"
-           "transcript on standard output; or imports or exports a registration file.\n\n",
-           n, n, n, n);
-    for (const ProgramOption& o : kOptions) {
-        std::string form = o.id < 256 ? std::string("-") + (char)o.id + ", --" : std::string("    --");
-        form += o.name;
-        if (o.value)
-            form += std::string(" ") + o.value;
-        printf("  %-23s%s\n", form.c_str(), o.help);
-    }
-    printf("\nExit codes: 0 done, 1 a module or the host could not start, 2 a script or usage error,\n"
-           "3 the time limit, 4 a file could not be read or written, or an import or export was refused,\n"
-           "5 a module broke the host contract (the run would otherwise have ended with 0).\n");
+    for (size_t at = 0; (at = text.find(field, at)) != std::string::npos; at += value.size())
+        text.replace(at, field.size(), value);
 }
+
+// The text with each {program} and {version} filled in.
+std::string filledIn(std::string text, const std::string& name)
+{
+    replaceAll(text, "{program}", name);
+    replaceAll(text, "{version}", VOREL_VERSION_STRING);
+    return text;
+}
+
+}  // namespace
+
+void printHelp(const std::string& name) { fputs(filledIn(kHelpText, name).c_str(), stdout); }
+
+void printVersion(const std::string& name) { fputs(filledIn(kVersionText, name).c_str(), stdout); }

@@ -22,8 +22,8 @@ struct CommandLine {
     enum Request { kRun, kShowHelp, kShowVersion, kUsageError } request = kRun;
     std::string error;
     ProgramOptions options;
-    // The window opens: --gui among options that all parse, with no --help or --version, whatever
-    // else is wrong with them (the window's display is looked for before anything else).
+    // The window opens: --gui on a command line that runs (no usage error, no --help or --version);
+    // what a script holds is read in the window.
     bool windowMode = false;
 };
 
@@ -31,3 +31,4 @@ CommandLine parseCommandLine(int argc, char** argv);
 
 // The usage, a line for each option and the exit codes; name is the program's name as typed.
 void printHelp(const std::string& name);
+void printVersion(const std::string& name);

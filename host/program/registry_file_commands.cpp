@@ -3,12 +3,14 @@
 #include "registry_file_commands.h"
 
 #include "host_control.h"
+#include "import_marker.h"
 #include "program_messages.h"
 #include "quoted_text.h"
 #include "reg_exporter.h"
 #include "reg_importer.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -49,12 +51,24 @@ ExitCode exportFile(const char* path, const char* key, bool sandbox)
         return kExitModuleError;
     }
     std::string error;
-    bool exported = exportRegistryFile(path, key, error);
+    RegistryExport result;
+    bool exported = exportRegistryFile(path, key, &result, error);
     hostEndRegistrySandbox();
     if (!exported) {
         complain(escapedControls(error.c_str()));
         return kExitFileError;
     }
-    printf("Exported %s to %s.\n", key, path);
+    for (const std::string& warning : result.warnings)
+        complain("warning: " + escapedControls(warning.c_str()));
+    // The file itself is on standard output for "-".
+    if (strcmp(path, "-") != 0)
+        printf("Exported %s to %s.\n", key, path);
     return kExitOk;
+}
+
+void reportUnfinishedImport()
+{
+    std::string message;
+    if (takeUnfinishedImport(message))
+        complain(escapedControls(message.c_str()));
 }

@@ -5,6 +5,8 @@
 #include "quoted_text.h"
 #include "system_text.h"
 
+#include <cstring>
+
 namespace {
 
 FILE* transcript = 0;
@@ -13,6 +15,8 @@ void writeBoth(const char* text)
 {
     fputs(text, stdout);
     fflush(stdout);
+    if (transcript == stdout)
+        return;
     fputs(text, transcript);
     fflush(transcript);
 }
@@ -21,6 +25,11 @@ void writeBoth(const char* text)
 
 bool openTranscript(const char* path, std::string& error)
 {
+    // "-" is standard output, as for --export; headless the transcript is there already.
+    if (strcmp(path, "-") == 0) {
+        transcript = stdout;
+        return true;
+    }
     transcript = fopen(path, "wb");
     if (transcript)
         return true;

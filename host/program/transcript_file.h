@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-// False with "FILE: cannot be written (the system's reason)".
+// "-" is standard output. False with "FILE: cannot be written (the system's reason)".
 bool openTranscript(const char* path, std::string& error);
 // The open file, or 0.
 FILE* transcriptFile();

@@ -281,10 +281,14 @@ void exportBindings()
                     sizeof path, true))
         return;
     std::string error;
-    if (exportRegistryFile(path, kBindingsKey, error))
+    RegistryExport result;
+    if (exportRegistryFile(path, kBindingsKey, &result, error)) {
+        for (const std::string& warning : result.warnings)
+            hostPrintf("Warning: %s\n", warning.c_str());
         hostPrintf("Exported %s to %s.\n", kBindingsKey, path);
-    else
+    } else {
         hostPrintf("Cannot export: %s\n", error.c_str());
+    }
 }
 
 void runMenuCommand(int id)

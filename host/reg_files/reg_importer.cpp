@@ -1,6 +1,7 @@
 // Imports a registration (.reg) file: the whole file is read and checked, then written.
 #include "reg_importer.h"
 
+#include "import_marker.h"
 #include "reg_parser.h"
 #include "system_text.h"
 
@@ -81,12 +82,25 @@ bool Writer::take(const RegChange& change)
     } else if (RegDeleteValueW(open_, valueName) == ERROR_SUCCESS) {
         ++result_->deleted;
     }
-    if (code == ERROR_SUCCESS)
+    if (code == ERROR_SUCCESS) {
+        markImportProgress(change.line);
         return true;
+    }
     code_ = code;
     failed_ = change;
     return false;
 }
+
+// The line of the last change a checked file makes.
+class LastChange : public RegChangeSink {
+public:
+    bool take(const RegChange& change) override
+    {
+        line = change.line;
+        return true;
+    }
+    int line = 0;
+};
 
 std::string plural(int n, const char* one, const char* many)
 {
@@ -174,7 +188,8 @@ bool importRegistryText(const std::string& name, const std::string& text, Regist
     *result = RegistryImport();
     try {
         RegCheck check;
-        readRegistryFile(text, check, 0);
+        LastChange last;
+        readRegistryFile(text, check, &last);
         if (check.errors) {
             error.clear();
             for (const std::string& line : noteLines(name, check, false))
@@ -184,7 +199,9 @@ bool importRegistryText(const std::string& name, const std::string& text, Regist
         result->warnings = noteLines(name, check, true);
         result->ignored = check.ignored;
         Writer writer(result);
+        markImportStarted(name, last.line);
         readRegistryFile(text, check, &writer);
+        clearImportMark();
         const RegChange* failed = writer.failed();
         if (!failed)
             return true;

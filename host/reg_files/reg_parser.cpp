@@ -403,8 +403,8 @@ bool Reader::readHexType(size_t index, size_t* at, DWORD* type)
     unsigned long long n = 0;
     for (; i < line.size() && hexDigit(line[i]) >= 0; ++i) {
         n = n * 16 + hexDigit(line[i]);
-        if (n >= 0xffffffffULL)
-            return fail(index, "a value type above hex(fffffffe)");
+        if (n > 0xffffffffULL)
+            return fail(index, "a value type above hex(ffffffff)");
     }
     if (line.compare(i, 2, L"):") != 0)
         return fail(index, "expected hex(N): with N in hex digits");
@@ -553,9 +553,10 @@ bool Reader::readHexValue(size_t* index, size_t at, RegChange* change)
     if (!readHexBytes(index, at, &bytes))
         return false;
     bool isString = change->type == REG_SZ || change->type == REG_EXPAND_SZ || change->type == REG_MULTI_SZ;
-    if (isString && unicode_ && bytes.size() % 2)
-        return fail(*index, "a string in a UTF-16 file given as an odd number of hex bytes");
-    change->data = isString ? stringData(bytes) : bytes;
+    // An odd number of bytes is no UTF-16 text to end with a zero: they are the value's bytes as
+    // they are, as the export writes a string value of an odd size (regedit reads garbage there).
+    bool asGiven = unicode_ && bytes.size() % 2;
+    change->data = isString && !asGiven ? stringData(bytes) : bytes;
     return true;
 }
 
