@@ -127,3 +127,15 @@ TEST(HostDrawings, TextSentToAClosedDrawingIsRefused)
     EXPECT_EQ(snap, 1);
     EXPECT_TRUE(hostCloseDrawing());
 }
+
+// A script checked without running reads keys from the built-in US layout: it must say of every
+// character what the prefixes' own layout says, or a check would pass a script the run refuses.
+TEST(HostKeys, TheBuiltInLayoutTypesWhatTheSystemLayoutTypes)
+{
+    for (int c = 0; c < 256; ++c) {
+        hostUseBuiltInKeyboardLayout(true);
+        SHORT builtIn = hostKeyScan((char)c);
+        hostUseBuiltInKeyboardLayout(false);
+        EXPECT_EQ(VkKeyScanA((char)c), builtIn) << "character 0x" << std::hex << c;
+    }
+}
