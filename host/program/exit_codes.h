@@ -13,4 +13,6 @@ enum ExitCode {
     kExitTimeout = 3,
     // A file could not be read or written, or an import or export was refused.
     kExitFileError = 4,
+    // An expect action found something else than it states (FILE:LINE: expected ..., found ...).
+    kExitExpectFailed = 6,
 };
