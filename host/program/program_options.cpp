@@ -12,7 +12,8 @@ namespace {
 
 enum OptionId {
     kOptHelp = 'h',
-    kOptScript = 1000, kOptGui, kOptSandbox, kOptTimeout, kOptTranscript, kOptImport, kOptExport, kOptVersion
+    kOptScript = 1000, kOptGui, kOptSandbox, kOptTimeout, kOptTranscript, kOptImport, kOptExport, kOptVersion,
+    kOptTrace, kOptCheck, kOptModulePath
 };
 
 struct ProgramOption {
@@ -32,6 +33,10 @@ const ProgramOption kOptions[] = {
     {kOptTimeout, "timeout", "SECONDS", "SECONDS",
      "end with exit code 3 after SECONDS, 1 to 86400 (default 30; the window: none)"},
     {kOptTranscript, "transcript", "FILE", "a FILE", "also write the transcript to FILE"},
+    {kOptTrace, "trace", 0, 0, "print each action with its FILE:LINE on standard error before it runs"},
+    {kOptCheck, "check", 0, 0, "read and check the whole script, run nothing, and exit 0 or 2"},
+    {kOptModulePath, "module-path", "DIR", "a DIR",
+     "look for a bare module name in DIR too, after the script's folder (repeatable)"},
     {kOptImport, "import", "FILE", "a FILE", "import a .reg file into the registry, as regedit /s does, and exit"},
     {kOptExport, "export", "FILE KEY", "a FILE and a KEY",
      "write KEY and everything under it to a .reg file, as regedit does, and exit"},
@@ -152,6 +157,9 @@ void takeOption(int id, char** argv, CommandLine& line)
     case kOptGui: o.gui = true; break;
     case kOptSandbox: o.sandbox = true; break;
     case kOptTranscript: o.transcript = optarg; break;
+    case kOptTrace: o.trace = true; break;
+    case kOptCheck: o.check = true; break;
+    case kOptModulePath: o.modulePaths.push_back(optarg); break;
     case kOptImport: o.importFile = optarg; break;
     case kOptExport: o.exportFile = optarg; break;
     case kOptTimeout:
@@ -180,6 +188,8 @@ void checkTogether(int argc, char** argv, const OptionsSeen& seen, CommandLine& 
         refuse(line, "--import writes to the registry and exits; it takes no other option but --timeout");
     else if (o.exportFile && seen.otherThanExport)
         refuse(line, "--export writes a file and exits; it takes no other option but --sandbox and --timeout");
+    else if (o.check && (o.gui || !o.script))
+        refuse(line, "--check reads a --script FILE and exits; it takes no --gui");
     else if (!o.importFile && !o.exportFile && !o.script && !o.gui)
         refuse(line, "nothing to do: give --script FILE, --gui, --import FILE or --export FILE KEY");
 }
@@ -208,13 +218,16 @@ CommandLine parseCommandLine(int argc, char** argv)
 void printHelp(const std::string& name)
 {
     const char* n = name.c_str();
-    printf("Usage: %s [--sandbox] [--timeout SECONDS] [--transcript FILE] --script FILE\n"
-           "       %s --gui [--sandbox] [--timeout SECONDS] [--transcript FILE] [--script FILE]\n"
+    printf("Usage: %s [--sandbox] [--timeout SECONDS] [--transcript FILE] [--trace]\n"
+           "         [--module-path DIR]... --script FILE\n"
+           "       %s --check [--module-path DIR]... --script FILE\n"
+           "       %s --gui [--sandbox] [--timeout SECONDS] [--transcript FILE] [--trace]\n"
+           "         [--module-path DIR]... [--script FILE]\n"
            "       %s --import FILE [--timeout SECONDS]\n"
            "       %s [--sandbox] [--timeout SECONDS] --export FILE KEY\n"
            "Runs the Vorel stand-in host: a session script headless or in the host's window, the\n"
            "transcript on standard output; or imports or exports a registration file.\n\n",
-           n, n, n, n);
+           n, n, n, n, n);
     for (const ProgramOption& o : kOptions) {
         std::string form = o.id < 256 ? std::string("-") + (char)o.id + ", --" : std::string("    --");
         form += o.name;
@@ -223,5 +236,6 @@ void printHelp(const std::string& name)
         printf("  %-23s%s\n", form.c_str(), o.help);
     }
     printf("\nExit codes: 0 done, 1 a module or the host could not start, 2 a script or usage error,\n"
-           "3 the time limit, 4 a file could not be read or written, or an import or export was refused.\n");
+           "3 the time limit, 4 a file could not be read or written, or an import or export was refused,\n"
+           "6 an expect action found something else.\n");
 }
