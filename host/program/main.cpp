@@ -2,6 +2,7 @@
 // in the host's window; imports and exports registration files.
 #include "exit_codes.h"
 #include "host_control.h"
+#include "module_loading.h"
 #include "program_messages.h"
 #include "program_options.h"
 #include "registry_file_commands.h"
@@ -25,13 +26,6 @@
 
 namespace {
 
-std::string fullPath(const char* path)
-{
-    char full[MAX_PATH];
-    DWORD length = GetFullPathNameA(path, sizeof full, full, 0);
-    return length > 0 && length < sizeof full ? std::string(full) : std::string(path);
-}
-
 // Transcript lines end in "\n" alone, and a script from standard input is read byte for byte as a
 // script file is.
 void useBinaryStreams()
@@ -39,14 +33,6 @@ void useBinaryStreams()
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     _setmode(_fileno(stdin), _O_BINARY);
-}
-
-// The absolute folder of a file, with a trailing backslash.
-std::string folderOf(const char* file)
-{
-    std::string full = fullPath(file);
-    size_t slash = full.find_last_of("\\/");
-    return slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
 }
 
 ExitCode usageError(const std::string& message)
@@ -94,16 +80,6 @@ ExitCode runInWindow(const ProgramOptions& options, const std::string& name, con
     return runWindowMode(window);
 }
 
-// A bare module name is looked for beside the script first (a script from standard input has no
-// folder), then in each --module-path folder, then beside the program.
-void addModuleFolders(const ProgramOptions& options)
-{
-    if (options.script && strcmp(options.script, "-") != 0)
-        hostAddModuleFolder(folderOf(options.script).c_str(), "beside the script");
-    for (const char* folder : options.modulePaths)
-        hostAddModuleFolder(fullPath(folder).c_str(), "in --module-path");
-}
-
 // A session: the script read whole first, then run headless or in the window.
 ExitCode runSession(const ProgramOptions& options)
 {
@@ -118,7 +94,7 @@ ExitCode runSession(const ProgramOptions& options)
     ExitCode code = options.script ? readScript(name, actions) : kExitOk;
     if (code != kExitOk || options.check)
         return code;
-    addModuleFolders(options);
+    addModuleFolders(options.script, options.modulePaths);
     traceScriptActions(options.trace);
     std::string error;
     if (options.transcript && !openTranscript(options.transcript, error)) {
