@@ -139,3 +139,30 @@ TEST(HostKeys, TheBuiltInLayoutTypesWhatTheSystemLayoutTypes)
         EXPECT_EQ(VkKeyScanA((char)c), builtIn) << "character 0x" << std::hex << c;
     }
 }
+
+// expect line reads the transcript's last line: the open one while it holds text (a prompt), else
+// the last one ended, however the text came in pieces.
+TEST(HostTranscript, TheLastLineIsTheOpenOneOrTheLastEnded)
+{
+    const struct {
+        std::vector<const char*> pieces;
+        const char* lastLine;
+    } cases[] = {
+        {{"one\n", "two\n"}, "two"},
+        {{"one\ntwo"}, "two"},
+        {{"Command: ", "SNAP"}, "Command: SNAP"},
+        {{"done\n", "\n"}, ""},
+        {{"a\n", "b\nc\n"}, "c"},
+        {{"half", " a line\n"}, "half a line"},
+    };
+    hostSetOutput([](const char*) {});
+    for (const auto& c : cases) {
+        hostEndOpenLine();
+        hostPrintf("start\n");
+        for (const char* piece : c.pieces)
+            hostPrintf("%s", piece);
+        EXPECT_STREQ(c.lastLine, hostLastLine()) << "after " << c.pieces.front();
+    }
+    hostEndOpenLine();
+    hostSetOutput(0);
+}
