@@ -208,3 +208,42 @@ TEST(HostModules, OneModuleIsOneEntryHoweverItsPathIsWritten)
     }
     hostSetOutput(0);
 }
+
+// A script checked without running reads keys from the built-in US layout: it must say of every
+// character what the prefixes' own layout says, or a check would pass a script the run refuses.
+TEST(HostKeys, TheBuiltInLayoutTypesWhatTheSystemLayoutTypes)
+{
+    for (int c = 0; c < 256; ++c) {
+        hostUseBuiltInKeyboardLayout(true);
+        SHORT builtIn = hostKeyScan((char)c);
+        hostUseBuiltInKeyboardLayout(false);
+        EXPECT_EQ(VkKeyScanA((char)c), builtIn) << "character 0x" << std::hex << c;
+    }
+}
+
+// expect line reads the transcript's last line: the open one while it holds text (a prompt), else
+// the last one ended, however the text came in pieces.
+TEST(HostTranscript, TheLastLineIsTheOpenOneOrTheLastEnded)
+{
+    const struct {
+        std::vector<const char*> pieces;
+        const char* lastLine;
+    } cases[] = {
+        {{"one\n", "two\n"}, "two"},
+        {{"one\ntwo"}, "two"},
+        {{"Command: ", "SNAP"}, "Command: SNAP"},
+        {{"done\n", "\n"}, ""},
+        {{"a\n", "b\nc\n"}, "c"},
+        {{"half", " a line\n"}, "half a line"},
+    };
+    hostSetOutput([](const char*) {});
+    for (const auto& c : cases) {
+        hostEndOpenLine();
+        hostPrintf("start\n");
+        for (const char* piece : c.pieces)
+            hostPrintf("%s", piece);
+        EXPECT_STREQ(c.lastLine, hostLastLine()) << "after " << c.pieces.front();
+    }
+    hostEndOpenLine();
+    hostSetOutput(0);
+}

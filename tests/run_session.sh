@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one session case in a sandboxed registry and compares its transcript with NAME.out.
 # A case may expect a non-zero exit ("# expect-exit: N" on its first line) and standard error
-# (NAME.err); without NAME.err, standard error must be empty.
+# (NAME.err); without NAME.err, standard error must be empty. A case may also check itself with
+# expect actions: a failed one ends it with exit code 6 and says what it found.
 #   tests/run_session.sh HOST CASE
 set -euo pipefail
 host=$1 case=$2

@@ -13,6 +13,9 @@ CADHOST_API void hostPrintf(const char* format, ...);
 // Ends the transcript's last line when a module's text left it open, so a transcript that is
 // over ends with a line break.
 CADHOST_API void hostEndOpenLine();
+// The last line of the transcript without its line break: the open one when it holds text, else
+// the last one ended ("" before anything was printed).
+CADHOST_API const char* hostLastLine();
 
 // ---- the host window and its message loop
 // Puts the calling thread on a desktop of its own: headless always, a visible window under Wine.
@@ -75,20 +78,28 @@ CADHOST_API bool hostSendNextInput();
 CADHOST_API void hostFlushInput();
 // Releases every modifier key that may still be down.
 CADHOST_API void hostReleaseModifiers();
+// The key that types a character, as VkKeyScanA gives it, from the keyboard layout; or, while the
+// built-in layout is used, from the US layout the host carries (asking the system's layout starts
+// Wine's desktop, which a check that runs nothing has no need of).
+CADHOST_API SHORT hostKeyScan(char c);
+CADHOST_API void hostUseBuiltInKeyboardLayout(bool on);
 
 // ---- modules
 // The host program's own file, and its folder with a trailing backslash: bare module names are
-// looked for there.
+// looked for there, after the folders added below.
 CADHOST_API const char* hostProgramPath();
 CADHOST_API const char* hostProgramFolder();
 // The name the host's lines on standard error start with: the program's file name without its
 // extension, unless the program gives another (the name it was called by).
 CADHOST_API void hostSetProgramName(const char* name);
 CADHOST_API const char* hostProgramName();
+// A folder a bare module name is looked for in, after those added before it and before the
+// program's folder; where is how the error line on a missing module names it ("beside the script").
+CADHOST_API void hostAddModuleFolder(const char* folder, const char* where);
 // Room for the one-line reason the two functions below give: it names the path as given (the
 // file functions take at most MAX_PATH characters), and a command's name or an error number. A
 // reason that does not fit is cut.
-typedef char HostModuleError[1024];
+typedef char HostModuleError[4096];
 // Loads a module file; on failure writes a one-line reason to error (of errorSize bytes, as many
 // as a HostModuleError holds) and loads nothing. A module is known by its handle: another spelling
 // of a loaded module's path is "already loaded".
@@ -102,6 +113,10 @@ CADHOST_API int hostModuleCount();
 CADHOST_API const char* hostModulePath(int index);
 // What the host recorded of a loaded module (by the path it was loaded with).
 CADHOST_API bool hostModuleInfo(const char* path, bool* unlocked, bool* mdiAware);
+// Prints each loaded module, in loading order, with what it registered: the file it was loaded
+// from, its commands (global and local name, group), its window-message filters (their place in
+// the order the host calls filters) and the drawings its input-context reactors are attached to.
+CADHOST_API void hostPrintModules();
 
 // ---- drawings
 CADHOST_API bool hostNewDrawing(const char* name);

@@ -58,3 +58,10 @@ void hostLeaveIdleTurn();
 // removed with it.
 void hostWatchModalLoops();
 void hostStopWatchingModalLoops();
+// A loaded module's image and the file it was loaded from, in loading order; 0 past the end.
+HMODULE hostModuleHandle(int index);
+const char* hostModuleFullPath(int index);
+// What a module registered is told by where it lies: a function or an object in the module's
+// image, a reactor also by its class's code there (a reactor made with new lies on the heap).
+bool hostAddressInModule(const void* address, HMODULE handle);
+bool hostReactorInModule(AcEdInputContextReactor* reactor, HMODULE handle);

@@ -69,7 +69,7 @@ bool keyForChar(char c, int* modifiers, UINT* vk)
         *vk = VK_RETURN;
         return true;
     }
-    SHORT scan = VkKeyScanA(c);
+    SHORT scan = hostKeyScan(c);
     if (scan == -1 || (scan & 0xFF) == 0xFF)
         return false;
     *vk = scan & 0xFF;

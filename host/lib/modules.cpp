@@ -32,12 +32,43 @@ void setError(char* error, int size, const char* format, ...)
     va_end(args);
 }
 
+// Where a bare module name is looked for, in this order, before the program's folder.
+struct ModuleFolder {
+    std::string folder;  // with a trailing backslash
+    std::string where;   // how the error line names it
+};
+std::vector<ModuleFolder> moduleFolders;
+
+bool isBareName(const char* path) { return !strpbrk(path, "\\/:"); }
+
+bool isFile(const std::string& path)
+{
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A bare name in the first folder that holds it, else beside the program.
 std::string resolvePath(const char* path)
 {
-    std::string p(path);
-    if (p.find_first_of("\\/:") != std::string::npos)
-        return p;
-    return hostProgramFolder() + p;
+    if (!isBareName(path))
+        return path;
+    for (const ModuleFolder& f : moduleFolders)
+        if (isFile(f.folder + path))
+            return f.folder + path;
+    return hostProgramFolder() + std::string(path);
+}
+
+// "beside the script (C:\s\) or beside the program (C:\p\)": every folder a bare name was looked for in.
+std::string foldersLookedIn()
+{
+    std::vector<ModuleFolder> folders = moduleFolders;
+    folders.push_back({hostProgramFolder(), "beside the program"});
+    std::string text;
+    for (size_t i = 0; i < folders.size(); ++i) {
+        const char* separator = i == 0 ? "" : i + 1 == folders.size() ? " or " : ", ";
+        text += separator + folders[i].where + " (" + folders[i].folder + ")";
+    }
+    return text;
 }
 
 // A module is known by its handle, which the system gives it however its path is written (another
@@ -113,9 +144,11 @@ void removeLeftovers(ModuleApp* app)
 // The module file loaded as a DLL; 0, with the reason in error, when it is not one.
 HMODULE loadModuleFile(const char* path, const std::string& full, char* error, int errorSize)
 {
-    DWORD attributes = GetFileAttributesA(full.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        setError(error, errorSize, "%s: no such file", path);
+    if (!isFile(full)) {
+        if (isBareName(path))
+            setError(error, errorSize, "%s: no such file %s", path, foldersLookedIn().c_str());
+        else
+            setError(error, errorSize, "%s: no such file", path);
         return 0;
     }
     UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
@@ -204,6 +237,14 @@ const char* hostProgramFolder()
         *(slash ? slash + 1 : folder) = 0;
     }
     return folder;
+}
+
+void hostAddModuleFolder(const char* folder, const char* where)
+{
+    std::string f = folder;
+    if (!f.empty() && f.back() != '\\' && f.back() != '/')
+        f += '\\';
+    moduleFolders.push_back({f, where});
 }
 
 bool hostUnlockApp(void* appId)
@@ -322,4 +363,25 @@ bool hostModuleInfo(const char* path, bool* unlocked, bool* mdiAware)
     if (mdiAware)
         *mdiAware = app->mdiAware;
     return true;
+}
+
+HMODULE hostModuleHandle(int index)
+{
+    return index >= 0 && index < (int)modules.size() ? modules[index]->handle : 0;
+}
+
+// The file the system loaded the module from, as it names it; valid until the next call.
+const char* hostModuleFullPath(int index)
+{
+    static char path[MAX_PATH];
+    if (index < 0 || index >= (int)modules.size() || !GetModuleFileNameA(modules[index]->handle, path, MAX_PATH))
+        return 0;
+    return path;
+}
+
+bool hostAddressInModule(const void* address, HMODULE handle) { return inModule(address, handle); }
+
+bool hostReactorInModule(AcEdInputContextReactor* reactor, HMODULE handle)
+{
+    return reactorInModule(reactor, handle);
 }

@@ -10,11 +10,26 @@ namespace {
 
 HostOutputFn output = 0;
 bool lineOpen = false;  // the transcript's last text did not end its line
+std::string openLine;   // the text of the line being written
+std::string endedLine;  // the last line that was ended
+
+void noteLines(const char* text)
+{
+    for (const char* c = text; *c; ++c) {
+        if (*c != '\n') {
+            openLine += *c;
+            continue;
+        }
+        endedLine.swap(openLine);
+        openLine.clear();
+    }
+}
 
 void writeOutput(const char* text)
 {
     if (*text)
         lineOpen = text[strlen(text) - 1] != '\n';
+    noteLines(text);
     if (output) {
         output(text);
         return;
@@ -45,6 +60,8 @@ void printVa(const char* format, va_list args)
 }  // namespace
 
 void hostSetOutput(HostOutputFn fn) { output = fn; }
+
+const char* hostLastLine() { return openLine.empty() ? endedLine.c_str() : openLine.c_str(); }
 
 void hostEndOpenLine()
 {

@@ -216,3 +216,18 @@ bool runDialogAction(const std::vector<std::string>& args, std::string& error)
         return selectRow(dialog, args[1], error);
     return typeInto(dialog, args[1], args[2], error);
 }
+
+bool readDialogControl(const std::string& idText, bool* enabled, std::string* text, std::string& error)
+{
+    HWND dialog = findOpenDialog();
+    HWND control;
+    if (!dialog) {
+        error = "no dialog is open";
+        return false;
+    }
+    if (!findControl(dialog, idText, &control, error))
+        return false;
+    *enabled = IsWindowEnabled(control) != 0;
+    *text = windowText(control);
+    return true;
+}

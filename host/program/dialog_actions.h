@@ -11,3 +11,6 @@ HWND findOpenDialog();
 // through: show, click ID, select ROW or type ID TEXT. Gives false with a one-line message in
 // error when no dialog is open or it has no such control or row, and then changes nothing.
 bool runDialogAction(const std::vector<std::string>& args, std::string& error);
+// The state of a control of the open dialog, by its id as the script gives it; false with a
+// one-line message in error when no dialog is open or it has no such control.
+bool readDialogControl(const std::string& idText, bool* enabled, std::string* text, std::string& error);

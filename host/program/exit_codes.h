@@ -16,4 +16,6 @@ enum ExitCode {
     // The run would have ended well, but a module broke the host contract (the breaches are named
     // on standard error).
     kExitContractBreach = 5,
+    // An expect action found something else than it states (FILE:LINE: expected ..., found ...).
+    kExitExpectFailed = 6,
 };

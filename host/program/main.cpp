@@ -2,6 +2,7 @@
 // in the host's window; imports and exports registration files.
 #include "exit_codes.h"
 #include "host_control.h"
+#include "module_loading.h"
 #include "program_messages.h"
 #include "program_options.h"
 #include "registry_file_commands.h"
@@ -79,13 +80,19 @@ ExitCode runInWindow(const ProgramOptions& options, const std::string& name, con
 // A session: the script read whole first, then run headless or in the window.
 ExitCode runSession(const ProgramOptions& options)
 {
-    // Reading a script already asks for keys (its chords are checked).
-    hostUseOwnDesktop(options.gui);
+    // Reading a script already asks for keys (its chords are checked); a check alone runs nothing
+    // and needs no desktop of its own.
+    if (options.check)
+        hostUseBuiltInKeyboardLayout(true);
+    else
+        hostUseOwnDesktop(options.gui);
     std::string name = options.script ? options.script : "";
     std::vector<ScriptAction> actions;
     ExitCode code = options.script ? readScript(name, actions) : kExitOk;
-    if (code != kExitOk)
+    if (code != kExitOk || options.check)
         return code;
+    addModuleFolders(options.script, options.modulePaths);
+    traceScriptActions(options.trace);
     std::string error;
     if (options.transcript && !openTranscript(options.transcript, error)) {
         complain(error);

@@ -18,7 +18,8 @@ namespace {
 
 enum OptionId {
     kOptHelp = 'h',
-    kOptScript = 1000, kOptGui, kOptSandbox, kOptTimeout, kOptTranscript, kOptImport, kOptExport, kOptVersion
+    kOptScript = 1000, kOptGui, kOptSandbox, kOptTimeout, kOptTranscript, kOptImport, kOptExport, kOptVersion,
+    kOptTrace, kOptCheck, kOptModulePath
 };
 
 struct ProgramOption {
@@ -36,6 +37,9 @@ const ProgramOption kOptions[] = {
     {kOptSandbox, "sandbox", 0, 0},
     {kOptTimeout, "timeout", "SECONDS", "SECONDS"},
     {kOptTranscript, "transcript", "FILE", "a FILE"},
+    {kOptTrace, "trace", 0, 0},
+    {kOptCheck, "check", 0, 0},
+    {kOptModulePath, "module-path", "DIR", "a DIR"},
     {kOptImport, "import", "FILE", "a FILE"},
     {kOptExport, "export", "FILE KEY", "a FILE and a KEY"},
     {kOptHelp, "help", 0, 0},
@@ -151,6 +155,9 @@ void takeOption(int id, char** argv, CommandLine& line)
     case kOptGui: o.gui = true; break;
     case kOptSandbox: o.sandbox = true; break;
     case kOptTranscript: o.transcript = optarg; break;
+    case kOptTrace: o.trace = true; break;
+    case kOptCheck: o.check = true; break;
+    case kOptModulePath: o.modulePaths.push_back(optarg); break;
     case kOptImport: o.importFile = optarg; break;
     case kOptExport: o.exportFile = optarg; break;
     case kOptTimeout:
@@ -179,6 +186,8 @@ void checkTogether(int argc, char** argv, const OptionsSeen& seen, CommandLine& 
         refuse(line, "--import writes to the registry and exits; it takes no other option but --timeout");
     else if (o.exportFile && seen.otherThanExport)
         refuse(line, "--export writes a file and exits; it takes no other option but --sandbox and --timeout");
+    else if (o.check && (o.gui || !o.script))
+        refuse(line, "--check reads a --script FILE and exits; it takes no --gui");
     else if (!o.importFile && !o.exportFile && !o.script && !o.gui)
         refuse(line, "nothing to do: give --script FILE, --gui, --import FILE or --export FILE KEY");
 }

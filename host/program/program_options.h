@@ -2,11 +2,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // What the command line asks for, once it is known to be right.
 struct ProgramOptions {
     bool sandbox = false;
     bool gui = false;
+    bool trace = false;  // each action on standard error before it runs
+    bool check = false;  // the script read and checked only
     bool timeoutGiven = false;
     unsigned long timeoutSeconds = 30;
     const char* script = 0;
@@ -14,6 +17,7 @@ struct ProgramOptions {
     const char* importFile = 0;
     const char* exportFile = 0;
     const char* exportKey = 0;
+    std::vector<const char*> modulePaths;  // in the order given
 };
 
 struct CommandLine {

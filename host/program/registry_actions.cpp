@@ -278,3 +278,26 @@ bool listRegistryKey(HKEY key, std::string& message)
         retries = 0;
     }
 }
+
+bool readRegistryValue(const std::string& path, const std::string& name, DWORD* type, std::string* bytes)
+{
+    HKEY root, key;
+    std::string subkey;
+    if (!splitPath(path, &root, &subkey) || RegOpenKeyExA(root, subkey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    DWORD size = 0;
+    LONG result = RegQueryValueExA(key, name.c_str(), 0, type, 0, &size);
+    // A value that grows between the two calls is read again.
+    while (result == ERROR_SUCCESS || result == ERROR_MORE_DATA) {
+        bytes->resize(size);
+        result = RegQueryValueExA(key, name.c_str(), 0, type, (BYTE*)&(*bytes)[0], &size);
+        if (result == ERROR_SUCCESS) {
+            bytes->resize(size);
+            break;
+        }
+    }
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS;
+}
+
+std::string shownRegistryData(DWORD type, const std::string& bytes) { return shownData(type, bytes); }

@@ -107,7 +107,7 @@ void readBare(LineCursor& line, std::string& token)
 }
 
 // Splits one line into at most maxTokens tokens; a '#' where a token would start ends the line.
-bool tokenize(const std::string& text, size_t maxTokens, std::vector<std::string>& tokens, std::string& error)
+bool tokenize(const std::string& text, size_t maxTokens, ScriptTokens& tokens, std::string& error)
 {
     LineCursor line{text, 0};
     for (;;) {
@@ -120,11 +120,13 @@ bool tokenize(const std::string& text, size_t maxTokens, std::vector<std::string
             return false;
         }
         std::string token;
-        if (line.peek() != '"')
+        bool quoted = line.peek() == '"';
+        if (!quoted)
             readBare(line, token);
         else if (!readQuoted(line, token, error))
             return false;
         tokens.push_back(token);
+        tokens.quoted.push_back(quoted);
     }
 }
 

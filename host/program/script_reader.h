@@ -1,15 +1,15 @@
 // Reading session scripts: one action a line, split into tokens and checked before anything runs.
 #pragma once
 
+#include "script_verbs.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
-struct ScriptVerb;
-
 struct ScriptAction {
     int line;
-    std::vector<std::string> tokens;  // the verb's name, then its arguments
+    ScriptTokens tokens;
     const ScriptVerb* verb;
 };
 

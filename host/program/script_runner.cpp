@@ -14,6 +14,7 @@ const std::vector<ScriptAction>* session = 0;
 std::string sessionName;
 size_t nextAction = 0;
 bool stayAtEnd = false;
+bool tracing = false;
 
 void printError(int line, const std::string& message)
 {
@@ -24,6 +25,12 @@ void printError(int line, const std::string& message)
 bool runNextAction(ExitCode& failure)
 {
     const ScriptAction& action = (*session)[nextAction++];
+    if (tracing) {
+        // The transcript printed so far comes first where both streams end up together.
+        fflush(stdout);
+        fprintf(stderr, "%s\n", scriptErrorLine(sessionName, action.line, scriptActionText(action.tokens, 0)).c_str());
+        fflush(stderr);
+    }
     std::string error;
     if (action.verb->run(action.tokens, error))
         return true;
@@ -76,6 +83,8 @@ ExitCode runActions(const std::string& name, const std::vector<ScriptAction>& ac
 }
 
 }  // namespace
+
+void traceScriptActions(bool on) { tracing = on; }
 
 ExitCode runSessionScript(const std::string& name, const std::vector<ScriptAction>& actions)
 {

@@ -4,6 +4,9 @@
 #include "exit_codes.h"
 #include "script_reader.h"
 
+// While on, each action is printed on standard error as "FILE:LINE: action" before it runs.
+void traceScriptActions(bool on);
+
 // Runs the actions; at their end unloads every module and ends the transcript's last line. A
 // failed action prints its error line on standard error and ends the session there with its exit
 // code, the modules left as they are. Gives the exit code.

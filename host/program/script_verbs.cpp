@@ -2,6 +2,7 @@
 #include "script_verbs.h"
 
 #include "dialog_actions.h"
+#include "expect_actions.h"
 #include "host_control.h"
 #include "module_loading.h"
 #include "quoted_text.h"
@@ -10,11 +11,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-
-namespace {
-
-// Text typed key by key is queued as key events before it goes out.
-const size_t kMaxTypedText = 65536;
 
 bool parseInt(const std::string& s, long lo, long hi, long* value)
 {
@@ -28,10 +24,23 @@ bool parseInt(const std::string& s, long lo, long hi, long* value)
     return true;
 }
 
+std::string scriptActionText(const ScriptTokens& tokens, size_t from)
+{
+    std::string text;
+    for (size_t i = from; i < tokens.size(); ++i)
+        text += (i > from ? " " : "") + (tokens.isQuoted(i) ? shownQuoted(tokens[i]) : shownText(tokens[i]));
+    return text;
+}
+
+namespace {
+
+// Text typed key by key is queued as key events before it goes out.
+const size_t kMaxTypedText = 65536;
+
 bool typeable(const std::string& text)
 {
     for (char c : text)
-        if (c != '\n' && c != '\r' && (VkKeyScanA(c) == -1 || (VkKeyScanA(c) & 0xFF) == 0xFF))
+        if (c != '\n' && c != '\r' && (hostKeyScan(c) == -1 || (hostKeyScan(c) & 0xFF) == 0xFF))
             return false;
     return true;
 }
@@ -270,6 +279,12 @@ bool runEcho(const ScriptTokens& t, std::string&)
     return true;
 }
 
+bool runModules(const ScriptTokens&, std::string&)
+{
+    hostPrintModules();
+    return true;
+}
+
 const ScriptVerb kVerbs[] = {
     {"load", 1, 1, checkModulePath, runLoad, kExitModuleError},
     {"unload", 1, 1, checkModulePath, runUnload, kExitScriptError},
@@ -286,6 +301,8 @@ const ScriptVerb kVerbs[] = {
     {"reg", 2, 5, checkRegistry, runRegistry, kExitScriptError},
     {"dialog", 1, 3, checkDialog, runDialog, kExitScriptError},
     {"echo", 0, 1000, 0, runEcho, kExitScriptError},
+    {"expect", 2, 4, checkExpectAction, runExpectAction, kExitExpectFailed},
+    {"modules", 0, 0, 0, runModules, kExitScriptError},
 };
 
 }  // namespace

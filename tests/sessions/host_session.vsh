@@ -3,10 +3,13 @@ new First
 setvar snapmode 1
 new Second
 getvar snapmode
+expect snapmode 0
 setvar OrthoMode 1
 command ortho
 command Snap
 activate First
+expect snapmode 1
+expect orthomode 0
 getvar snapmode
 getvar orthomode
 command select
@@ -22,10 +25,16 @@ reg set HKLM\Software\Quintan\Vorel2000 CTRL+L "SNAP "
 reg set HKLM\Software\Quintan\Vorel2000 "ALT+X" "with \"quotes\"\t"
 reg raw HKLM\Software\Quintan\Vorel2000 Count REG_DWORD 05,00,00,00
 reg raw HKLM\Software\Quintan\Vorel2000 NoZero REG_SZ 41,42
+expect reg HKLM\Software\Quintan\Vorel2000 ALT+X "with \"quotes\"\t"
+expect reg HKLM\Software\Quintan\Vorel2000 NoZero "AB"
+expect reg HKLM\Software\Quintan\Vorel2000 Absent missing
 reg list HKLM\Software\Quintan\Vorel2000
 reg delete HKLM\Software\Quintan\Vorel2000 Count
+expect reg HKLM\Software\Quintan\Vorel2000 Count missing
+expect reg HKLM\Software\Quintan\Vorel2000 CTRL+L "SNAP "
 reg list HKLM\Software\Quintan\Vorel2000
 reg delete HKLM\Software\Quintan
+expect reg HKLM\Software\Quintan\Vorel2000 CTRL+L missing
 reg list HKLM\Software\Quintan\Vorel2000
 reg create HKLM\Software\Empty
 reg list HKLM\Software\Empty

@@ -3,7 +3,9 @@ reg set HKLM\Software\Quintan\Vorel2000 F2 "SNAP "
 new A
 load Vorel.arx
 unload Vorel.arx
+expect not loaded Vorel.arx
 press F2
+expect line "Unloading Vorel... done"
 command HOOK
 command UNHOOK
 command HOOKDEF
@@ -11,5 +13,8 @@ command ADDSNAP
 command REMOVESNAP
 command _HOOK
 getvar snapmode
+expect snapmode 0
 load Vorel.arx
 press F2
+expect loaded Vorel.arx
+expect snapmode 1

@@ -1,2 +1,0 @@
-# expect-exit: 1
-load nosuch.arx
