@@ -99,12 +99,18 @@ done
 
 step "the limits themselves"
 # The limits themselves are taken: a script of exactly 64 MiB, a line of exactly 8 MiB, a key
-# name of 255 characters (under a root, as Wine's 8-bit functions take at most 260 in a path) and a
-# value name of 16383, listed whole.
+# name of 255 characters and a value name of 16383, listed whole; a key path longer than the 260
+# characters the 8-bit registry functions take is set, listed and deleted like a short one.
+long_key() { printf 'HKLM\\Software\\VorelLong\\%s\\%s' "$(many 255 k)" "$(many 255 l)"; }
+long_key_actions() {
+  for v in "set $(long_key) A 1" "set $(long_key) B 2" "delete $(long_key) A" "list $(long_key)" \
+           "delete HKLM\\Software\\VorelLong" "list $(long_key)"; do echo "reg $v"; done
+}
 boundaries=(
   'echo "echo ok"; yes "#$(many 1022 c)" | head -c $((64 * MiB - 8))'   '0:ok'
   'printf "#%s\n" "$(many $((8 * MiB - 1)) c)"; echo "echo ok"'   '0:ok'
   'echo "reg set HKLM\\$(many 255 k) $(many 16383 n) d"; echo "reg list HKLM\\$(many 255 k)"'   "0:$(many 16383 n) = \"d\""
+  'long_key_actions'   $'0:B = "2"\n(no key)'
 )
 for ((i = 0; i < ${#boundaries[@]}; i += 2)); do
   eval "${boundaries[$i]}" 2>/dev/null | host --sandbox --timeout 60 --script - >"$work/out" 2>&1
