@@ -1,6 +1,7 @@
 // The host's runtime objects as a module sees them: classes, registry lookups, result buffers,
-// the resource-handle stack and the command stack.
+// the resource-handle stack, the command stack and the command line's pending input.
 #include "host_control.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -126,4 +127,23 @@ TEST(HostDrawings, TextSentToAClosedDrawingIsRefused)
     EXPECT_TRUE(hostGetVar("snapmode", &snap));
     EXPECT_EQ(snap, 1);
     EXPECT_TRUE(hostCloseDrawing());
+}
+
+// The command line takes a word as long as any text a session script may type; only what comes
+// past that is cut.
+class CommandLineTest : public HostTest {};
+
+TEST_F(CommandLineTest, PendingInputHoldsWhatAScriptMayType)
+{
+    const size_t kScriptTypes = 65536;
+    const struct {
+        size_t typed, kept;
+    } cases[] = {{255, 255}, {256, 256}, {kScriptTypes, kScriptTypes}, {kScriptTypes + 1, kScriptTypes}};
+    for (const auto& c : cases) {
+        hostTypeText(std::string(c.typed, 'w').c_str());
+        EXPECT_EQ(std::string(hostPendingInput()), std::string(c.kept, 'w')) << c.typed << " typed";
+        hostTypeText("\r");
+        EXPECT_EQ(transcript.substr(0, 9 + c.kept + 1), "Command: " + std::string(c.kept, 'w') + "\n");
+        transcript.clear();
+    }
 }
