@@ -160,6 +160,10 @@ out=$(typed --version 2>&1); rc=$?
 check "--version" "$rc:$out" "0:scripts/host (Vorel stand-in host) $version"
 out=$(printf 'echo ran\n' | typed --sandbox --timeout=5 --script=- 2>&1); rc=$?
 check "--opt=value as --opt value" "$rc:$out" "0:ran"
+# A transcript that fills its disk is lost: said, with the file error's exit code, the session run.
+out=$(printf 'echo kept\n' | typed --sandbox --transcript /dev/full --script - 2>"$work/err"); rc=$?
+check "a transcript that cannot be written" "$rc:$out:$(cat "$work/err")" \
+  "4:kept:scripts/host: /dev/full: cannot be written (error 112: Disk full)"
 out=$(typed --sandbox --timeout=5 --export="$work/e.reg" HKEY_LOCAL_MACHINE 2>&1 </dev/null); rc=$?
 check "--export takes --timeout" "$rc:$out" "0:Exported HKEY_LOCAL_MACHINE to $work/e.reg."
 out=$(env -u DISPLAY bash -c 'cd "$1" && scripts/host --gui --sandbox' _ "$here" 2>&1 </dev/null); rc=$?

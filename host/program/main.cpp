@@ -100,6 +100,12 @@ ExitCode runSession(const ProgramOptions& options)
     }
     code = options.gui ? runInWindow(options, name, actions) : runHeadless(name, actions);
     hostEndRegistrySandbox();
+    // A run that failed otherwise keeps its own code; the lost transcript is said either way.
+    if (!transcriptWritten(error)) {
+        complain(error);
+        if (code == kExitOk)
+            code = kExitFileError;
+    }
     return code;
 }
 

@@ -8,13 +8,19 @@
 namespace {
 
 FILE* transcript = 0;
+std::string transcriptPath;
+DWORD writeError = 0;  // the system's reason for the first piece that was not written; 0 while all were
 
 void writeBoth(const char* text)
 {
     fputs(text, stdout);
     fflush(stdout);
-    fputs(text, transcript);
-    fflush(transcript);
+    writeTranscript(text);
+}
+
+std::string cannotBeWritten(const char* path, DWORD reason)
+{
+    return escapedControls(path) + ": cannot be written (" + systemText(reason) + ")";
 }
 
 }  // namespace
@@ -22,9 +28,11 @@ void writeBoth(const char* text)
 bool openTranscript(const char* path, std::string& error)
 {
     transcript = fopen(path, "wb");
-    if (transcript)
+    if (transcript) {
+        transcriptPath = path;
         return true;
-    error = escapedControls(path) + ": cannot be written (" + systemText(GetLastError()) + ")";
+    }
+    error = cannotBeWritten(path, GetLastError());
     return false;
 }
 
@@ -32,8 +40,25 @@ FILE* transcriptFile() { return transcript; }
 
 void copyOutputToTranscript() { hostSetOutput(writeBoth); }
 
+void writeTranscript(const char* text)
+{
+    SetLastError(0);
+    if ((fputs(text, transcript) < 0 || fflush(transcript) != 0) && !writeError)
+        writeError = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
+}
+
 void flushTranscript()
 {
     if (transcript)
         fflush(transcript);
+}
+
+bool transcriptWritten(std::string& error)
+{
+    if (transcript && fflush(transcript) != 0 && !writeError)
+        writeError = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
+    if (!writeError)
+        return true;
+    error = cannotBeWritten(transcriptPath.c_str(), writeError);
+    return false;
 }
