@@ -57,6 +57,28 @@ TEST_F(ListTest, ListsEveryValueWhateverItsSize)
     }
 }
 
+// A value's name may hold any character: a line break would forge a listing line of its own, an
+// escape sequence would reach the terminal; both are escaped.
+TEST_F(ListTest, NamesShowTheirControlCharactersEscaped)
+{
+    const struct {
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {"F2\nF3 = \"forged\"", "F2\\nF3 = \"forged\" = \"1\"\n"},
+        {"\x1b[2Jclear", "\\x1b[2Jclear = \"1\"\n"},
+        {"tab\there", "tab\\there = \"1\"\n"},
+    };
+    for (const auto& c : cases) {
+        set(c.name, "1");
+        transcript.clear();
+        std::string message;
+        EXPECT_TRUE(listRegistryKey(key, message)) << message;
+        EXPECT_EQ(transcript, c.expected);
+        RegDeleteValueA(key, c.name);
+    }
+}
+
 TEST_F(ListTest, EndsWithAMessageWhenTheKeyIsDeletedUnderIt)
 {
     set("A", "1");

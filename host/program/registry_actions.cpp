@@ -305,7 +305,9 @@ bool listRegistryKey(HKEY key, std::string& message)
             message = "the registry refused value " + std::to_string(i) + " (error " + std::to_string(result) + ")";
             return false;
         }
-        std::string shownName = nameSize ? ansiFromWide(std::wstring(name.data(), nameSize)) : "(default)";
+        // A name may hold any character: one a terminal acts on, or a line break, is escaped.
+        std::string shownName = nameSize ? escapedControls(ansiFromWide(std::wstring(name.data(), nameSize)))
+                                         : "(default)";
         std::string shown = shownData(type, shownBytes(type, data.data(), dataSize));
         hostPrintf("%s = %s\n", shownName.c_str(), shown.c_str());
         ++i;
