@@ -121,8 +121,8 @@ done
 step "the scratch registry of a killed host"
 # The scratch registry of a killed host goes with the next host that starts; keys of live hosts
 # and keys of another form stay. A host that hangs says "ready" first; its scratch key is the one
-# holding its probe key, as Wine's own reg sees it. A key named with a live process's id but
-# another start time is one left behind by an earlier process with that id.
+# holding its probe key (in its HKLM key), as Wine's own reg sees it. A key named with a live
+# process's id but another start time is one left behind by an earlier process with that id.
 reg_query() { "$here/scripts/wine-env" reg query "$@" 2>/dev/null | tr -d '\r'; }
 sandboxes() { reg_query 'HKCU\Software\VorelSandbox' | sed -n 's/^HKEY_CURRENT_USER\\Software\\VorelSandbox\\//p'; }
 has_key() { sandboxes | grep -qxF "$1"; }
@@ -136,7 +136,7 @@ ready=
 while read -r -t 60 -u 3 line; do [ "$line" = ready ] && { ready=1; break; }; done
 [ -n "$ready" ] || note_failure "the hanging host did not say ready within 60 s"
 live=$(reg_query 'HKCU\Software\VorelSandbox' /s |
-       sed -n "s/^HKEY_CURRENT_USER\\\\Software\\\\VorelSandbox\\\\\\([^\\\\]*\\)\\\\Software\\\\$probe\$/\\1/p")
+       sed -n "s/^HKEY_CURRENT_USER\\\\Software\\\\VorelSandbox\\\\\\([^\\\\]*\\)\\\\HKLM\\\\Software\\\\$probe\$/\\1/p")
 IFS=- read -r pid start tick <<<"$live"
 reused="$pid-$((start + 1))-$tick" gone="4194300-1-1" foreign="VorelForeign$$"
 for k in "$reused" "$gone" "$foreign"; do echo "reg create HKCU\\Software\\VorelSandbox\\$k"; done | host --script -

@@ -28,10 +28,18 @@ default_import=$!
 out=$(printf 'new A\ncommand snap\n' | host --sandbox --script - | od -An -c | tr -s ' ' | tr -d '\n')
 check "script from standard input, lines end in \\n alone" "$out" " C o m m a n d : s n a p \n s n a p m o d e = 1 \n"
 
-key='HKLM\Software\VorelSandboxProbe'
-printf 'reg set %s written "by the first session"\nreg list %s\n' "$key" "$key" | host --sandbox --script - >/dev/null
-out=$(printf 'reg list %s\n' "$key" | host --sandbox --script -)
-check "a second sandboxed session sees none of the first one's writes" "$out" "(no key)"
+# Both roots a script names are the sandbox's; the sandboxes themselves are out of its reach. What
+# a faulty sandbox left in the prefix's registry in an earlier run goes first.
+for key in 'HKLM\Software\VorelSandboxProbe' 'HKCU\Software\VorelSandboxProbe'; do
+  printf 'reg delete %s\n' "$key" | host --script -
+  printf 'reg set %s written "by the first session"\nreg list %s\n' "$key" "$key" | host --sandbox --script - >/dev/null
+  out=$(printf 'reg list %s\n' "$key" | host --sandbox --script -)
+  check "a second sandboxed session sees none of the first one's writes (${key%%\\*})" "$out" "(no key)"
+  out=$(printf 'reg list %s\n' "$key" | host --script -)
+  check "the prefix's registry holds none of them (${key%%\\*})" "$out" "(no key)"
+done
+out=$(printf 'reg list HKCU\\Software\\VorelSandbox\n' | host --sandbox --script -)
+check "a sandboxed session cannot reach the sandboxes" "$out" "(no key)"
 out=$(printf 'reg list HKCU\\Software\\VorelSandbox\n' | host --script -)
 check "sandboxes are deleted at exit" "$out" ""
 

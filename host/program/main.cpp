@@ -94,6 +94,8 @@ ExitCode runSession(const ProgramOptions& options)
         complain(error);
         return kExitFileError;
     }
+    if (options.gui)
+        followWindowManager();
     if (options.sandbox && !hostBeginRegistrySandbox()) {
         complain("cannot make the scratch registry");
         return kExitModuleError;

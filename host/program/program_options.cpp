@@ -28,7 +28,7 @@ struct ProgramOption {
 const ProgramOption kOptions[] = {
     {kOptScript, "script", "FILE", "a FILE", "run the session script FILE (- reads standard input)"},
     {kOptGui, "gui", 0, 0, "open the host's window; a script given runs in it first"},
-    {kOptSandbox, "sandbox", 0, 0, "redirect HKEY_LOCAL_MACHINE to a scratch key for the run, deleted at exit"},
+    {kOptSandbox, "sandbox", 0, 0, "redirect HKLM and HKCU to scratch keys for the run, deleted at exit"},
     {kOptTimeout, "timeout", "SECONDS", "SECONDS",
      "end with exit code 3 after SECONDS, 1 to 86400 (default 30; the window: none)"},
     {kOptTranscript, "transcript", "FILE", "a FILE", "also write the transcript to FILE"},
