@@ -59,6 +59,8 @@ refused=(
   '-:2: load: a file path of 65547 characters (at most 259)'
   'echo new A; echo "type $(many 65537 a)"' - \
   '-:2: type: a text of 65537 characters to type (at most 65536)'
+  'echo "echo $(seq -s " " 1001)"' - \
+  '-:1: echo: 1001 arguments, more than the 1000 it takes'
   'many $MiB x' - \
   "-:1: unknown action \"$(many 64 x)...\" (1048576 bytes)"
   'echo "press ctrl+$(many 100000 q)"' - \

@@ -38,6 +38,7 @@ struct SizeCase {
 };
 const SizeCase sizeCases[] = {
     {1024, "A = \"%s\"\nF2 = \"ORTHO \"\n"},
+    {1025, "A = \"%s\"... (1 more byte)\nF2 = \"ORTHO \"\n"},
     {65536, "A = \"%s\"... (64512 more bytes)\nF2 = \"ORTHO \"\n"},
     {1 << 20, "A = \"%s\"... (1047552 more bytes)\nF2 = \"ORTHO \"\n"},
 };

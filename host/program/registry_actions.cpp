@@ -142,7 +142,7 @@ std::string shownData(DWORD type, std::string bytes)
         }
     }
     if (leftOut)
-        shown += "... (" + std::to_string(leftOut) + " more bytes)";
+        shown += "... (" + std::to_string(leftOut) + (leftOut == 1 ? " more byte)" : " more bytes)");
     return shown;
 }
 
