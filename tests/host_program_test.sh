@@ -158,6 +158,25 @@ for ((i = 0; i < ${#usage_cases[@]}; i += 3)); do
     "${usage_cases[$i]}::${usage_cases[$((i + 2))]}"
 done
 
+# File names keep every character, none mapped into the ANSI code page (where Ω would be O and
+# open another file); messages name them in UTF-8. Each case: arguments, exit code, output, error.
+printf 'echo omega\n' >"$work/Ωk.vsh"
+printf 'echo plain\n' >"$work/Ok.vsh"
+printf 'REGEDIT4\n' >"$work/Ω.reg"
+unicode_cases=(
+  "--sandbox --transcript $work/tΩ.txt --script $work/Ωk.vsh" "0:omega:"
+  "--sandbox --script $work/Ω-none.vsh" "4::scripts/host: $work/Ω-none.vsh: cannot be read (error 2: File not found)"
+  "--import $work/Ω.reg"              "0:Imported $work/Ω.reg: 0 keys, 0 string values.:"
+  "--sandbox --export $work/eΩ.reg HKEY_LOCAL_MACHINE" "0:Exported HKEY_LOCAL_MACHINE to $work/eΩ.reg.:"
+)
+for ((i = 0; i < ${#unicode_cases[@]}; i += 2)); do
+  read -ra args <<<"${unicode_cases[$i]}"
+  out=$(typed "${args[@]}" 2>"$work/err" </dev/null); rc=$?
+  check "file name case $((i / 2)) (${unicode_cases[$i]##*/})" "$rc:$out:$(cat "$work/err")" "${unicode_cases[$((i + 1))]}"
+done
+check "the transcript and the export are the files named" "$(cat "$work/tΩ.txt"):$(head -c 2 "$work/eΩ.reg" | od -An -tx1)" \
+  "omega: ff fe"
+
 # --help and -h: the usage with every option on a line of its own, on standard output; --version:
 # the name and the project's version (set once, in CMakeLists.txt).
 help=$(typed --help 2>"$work/err"); rc=$?

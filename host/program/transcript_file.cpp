@@ -3,6 +3,7 @@
 
 #include "host_control.h"
 #include "quoted_text.h"
+#include "registry_text.h"
 #include "system_text.h"
 
 namespace {
@@ -27,7 +28,7 @@ std::string cannotBeWritten(const char* path, DWORD reason)
 
 bool openTranscript(const char* path, std::string& error)
 {
-    transcript = fopen(path, "wb");
+    transcript = _wfopen(wideFromUtf8(path).c_str(), L"wb");
     if (transcript) {
         transcriptPath = path;
         return true;

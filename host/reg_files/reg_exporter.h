@@ -5,7 +5,7 @@
 
 #include <string>
 
-// Writes KEY and everything under it to the file at path, as regedit's export writes it; on a
+// Writes KEY and everything under it to the file at path (UTF-8), as regedit's export writes it; on a
 // failure gives false with a one-line message (no program prefix) in error.
 bool exportRegistryFile(const char* path, const char* key, std::string& error);
 
