@@ -6,6 +6,7 @@
 #include "module_loading.h"
 #include "reg_exporter.h"
 #include "reg_importer.h"
+#include "registry_text.h"
 #include "script_runner.h"
 #include "window_command_pane.h"
 #include "window_drawing.h"
@@ -265,7 +266,8 @@ void importBindings()
         return;
     RegistryImport result;
     std::string error;
-    bool imported = importRegistryFile(path, &result, error);
+    // The file functions take names in UTF-8; the dialog gives the ANSI code page's text.
+    bool imported = importRegistryFile(utf8FromWide(wideFromAnsi(path)).c_str(), &result, error);
     for (const std::string& warning : result.warnings)
         hostPrintf("%s\n", warning.c_str());
     if (imported)
@@ -281,7 +283,7 @@ void exportBindings()
                     sizeof path, true))
         return;
     std::string error;
-    if (exportRegistryFile(path, kBindingsKey, error))
+    if (exportRegistryFile(utf8FromWide(wideFromAnsi(path)).c_str(), kBindingsKey, error))
         hostPrintf("Exported %s to %s.\n", kBindingsKey, path);
     else
         hostPrintf("Cannot export: %s\n", error.c_str());
