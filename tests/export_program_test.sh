@@ -63,7 +63,6 @@ cases=(
   "4|vhost: HKLM\\Software\\Quintan: regedit does not take HKLM: write HKEY_LOCAL_MACHINE|$work/f2.reg|HKLM\\Software\\Quintan"
   "4|vhost: $work/no/such/folder.reg: cannot be written (error 3: Path not found)|$work/no/such/folder.reg|$key"
   "4|vhost: no key to export given: name one such as HKEY_LOCAL_MACHINE\\Software\\Quintan|$work/f3.reg|"
-  "4|vhost: no file to export to given||$key"
 )
 for i in "${!cases[@]}"; do
   IFS='|' read -r want_rc want_err file k <<<"${cases[$i]}"
@@ -72,6 +71,10 @@ for i in "${!cases[@]}"; do
   check "refusal $i: standard output" "$(cat "$work/stdout")" ""
   [ -n "$file" ] && [ -e "$file" ] && note_failure "refusal $i wrote $file"
 done
+# An empty file name is no file: a usage error, before the system is asked about it.
+err=$(vhost --export "" "$key" 2>&1 >"$work/stdout"); rc=$?
+check "an empty file name" "$rc:$err:$(cat "$work/stdout")" \
+  "2:vhost: --export needs a FILE and a KEY, not an empty name"$'\n'"Try 'vhost --help'.:"
 # --export takes a file and a key, and no option but --sandbox and --timeout.
 bad=(
   "--export $work/f.reg"

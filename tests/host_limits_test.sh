@@ -59,6 +59,8 @@ refused=(
   '-:2: load: a file path of 65547 characters (at most 259)'
   'echo new A; echo "type $(many 65537 a)"' - \
   '-:2: type: a text of 65537 characters to type (at most 65536)'
+  'echo "echo $(seq -s " " 1001)"' - \
+  '-:1: echo: 1001 arguments, more than the 1000 it takes'
   'many $MiB x' - \
   "-:1: unknown action \"$(many 64 x)...\" (1048576 bytes)"
   'echo "press ctrl+$(many 100000 q)"' - \
@@ -99,12 +101,18 @@ done
 
 step "the limits themselves"
 # The limits themselves are taken: a script of exactly 64 MiB, a line of exactly 8 MiB, a key
-# name of 255 characters (under a root, as Wine's 8-bit functions take at most 260 in a path) and a
-# value name of 16383, listed whole.
+# name of 255 characters and a value name of 16383, listed whole; a key path longer than the 260
+# characters the 8-bit registry functions take is set, listed and deleted like a short one.
+long_key() { printf 'HKLM\\Software\\VorelLong\\%s\\%s' "$(many 255 k)" "$(many 255 l)"; }
+long_key_actions() {
+  for v in "set $(long_key) A 1" "set $(long_key) B 2" "delete $(long_key) A" "list $(long_key)" \
+           "delete HKLM\\Software\\VorelLong" "list $(long_key)"; do echo "reg $v"; done
+}
 boundaries=(
   'echo "echo ok"; yes "#$(many 1022 c)" | head -c $((64 * MiB - 8))'   '0:ok'
   'printf "#%s\n" "$(many $((8 * MiB - 1)) c)"; echo "echo ok"'   '0:ok'
   'echo "reg set HKLM\\$(many 255 k) $(many 16383 n) d"; echo "reg list HKLM\\$(many 255 k)"'   "0:$(many 16383 n) = \"d\""
+  'long_key_actions'   $'0:B = "2"\n(no key)'
 )
 for ((i = 0; i < ${#boundaries[@]}; i += 2)); do
   eval "${boundaries[$i]}" 2>/dev/null | host --sandbox --timeout 60 --script - >"$work/out" 2>&1
@@ -115,8 +123,8 @@ done
 step "the scratch registry of a killed host"
 # The scratch registry of a killed host goes with the next host that starts; keys of live hosts
 # and keys of another form stay. A host that hangs says "ready" first; its scratch key is the one
-# holding its probe key, as Wine's own reg sees it. A key named with a live process's id but
-# another start time is one left behind by an earlier process with that id.
+# holding its probe key (in its HKLM key), as Wine's own reg sees it. A key named with a live
+# process's id but another start time is one left behind by an earlier process with that id.
 reg_query() { "$here/scripts/wine-env" reg query "$@" 2>/dev/null | tr -d '\r'; }
 sandboxes() { reg_query 'HKCU\Software\VorelSandbox' | sed -n 's/^HKEY_CURRENT_USER\\Software\\VorelSandbox\\//p'; }
 has_key() { sandboxes | grep -qxF "$1"; }
@@ -130,7 +138,7 @@ ready=
 while read -r -t 60 -u 3 line; do [ "$line" = ready ] && { ready=1; break; }; done
 [ -n "$ready" ] || note_failure "the hanging host did not say ready within 60 s"
 live=$(reg_query 'HKCU\Software\VorelSandbox' /s |
-       sed -n "s/^HKEY_CURRENT_USER\\\\Software\\\\VorelSandbox\\\\\\([^\\\\]*\\)\\\\Software\\\\$probe\$/\\1/p")
+       sed -n "s/^HKEY_CURRENT_USER\\\\Software\\\\VorelSandbox\\\\\\([^\\\\]*\\)\\\\HKLM\\\\Software\\\\$probe\$/\\1/p")
 IFS=- read -r pid start tick <<<"$live"
 reused="$pid-$((start + 1))-$tick" gone="4194300-1-1" foreign="VorelForeign$$"
 for k in "$reused" "$gone" "$foreign"; do echo "reg create HKCU\\Software\\VorelSandbox\\$k"; done | host --script -

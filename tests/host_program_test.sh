@@ -28,10 +28,18 @@ default_import=$!
 out=$(printf 'new A\ncommand snap\n' | host --sandbox --script - | od -An -c | tr -s ' ' | tr -d '\n')
 check "script from standard input, lines end in \\n alone" "$out" " C o m m a n d : s n a p \n s n a p m o d e = 1 \n"
 
-key='HKLM\Software\VorelSandboxProbe'
-printf 'reg set %s written "by the first session"\nreg list %s\n' "$key" "$key" | host --sandbox --script - >/dev/null
-out=$(printf 'reg list %s\n' "$key" | host --sandbox --script -)
-check "a second sandboxed session sees none of the first one's writes" "$out" "(no key)"
+# Both roots a script names are the sandbox's; the sandboxes themselves are out of its reach. What
+# a faulty sandbox left in the prefix's registry in an earlier run goes first.
+for key in 'HKLM\Software\VorelSandboxProbe' 'HKCU\Software\VorelSandboxProbe'; do
+  printf 'reg delete %s\n' "$key" | host --script -
+  printf 'reg set %s written "by the first session"\nreg list %s\n' "$key" "$key" | host --sandbox --script - >/dev/null
+  out=$(printf 'reg list %s\n' "$key" | host --sandbox --script -)
+  check "a second sandboxed session sees none of the first one's writes (${key%%\\*})" "$out" "(no key)"
+  out=$(printf 'reg list %s\n' "$key" | host --script -)
+  check "the prefix's registry holds none of them (${key%%\\*})" "$out" "(no key)"
+done
+out=$(printf 'reg list HKCU\\Software\\VorelSandbox\n' | host --sandbox --script -)
+check "a sandboxed session cannot reach the sandboxes" "$out" "(no key)"
 out=$(printf 'reg list HKCU\\Software\\VorelSandbox\n' | host --script -)
 check "sandboxes are deleted at exit" "$out" ""
 
@@ -123,6 +131,10 @@ usage_cases=(
   2 "--import"                              "scripts/host: --import needs a FILE$try"
   2 "--export"                              "scripts/host: --export needs a FILE and a KEY$try"
   2 "--export /nonexistent/e.reg"           "scripts/host: --export needs a FILE and a KEY$try"
+  2 "--script="                             "scripts/host: --script needs a FILE, not an empty name$try"
+  2 "--transcript= --script -"              "scripts/host: --transcript needs a FILE, not an empty name$try"
+  2 "--import="                             "scripts/host: --import needs a FILE, not an empty name$try"
+  2 "--export= HKEY_LOCAL_MACHINE"          "scripts/host: --export needs a FILE and a KEY, not an empty name$try"
   2 "--frobnicate"                          "scripts/host: unknown option \"--frobnicate\"$try"
   2 "--frobnicate=1 --script -"             "scripts/host: unknown option \"--frobnicate\"$try"
   2 "-x --script -"                         "scripts/host: unknown option \"-x\"$try"
@@ -145,6 +157,25 @@ for ((i = 0; i < ${#usage_cases[@]}; i += 3)); do
   check "command line case $((i / 3)) (${usage_cases[$((i + 1))]})" "$rc:$out:$(cat "$work/err")" \
     "${usage_cases[$i]}::${usage_cases[$((i + 2))]}"
 done
+
+# File names keep every character, none mapped into the ANSI code page (where Ω would be O and
+# open another file); messages name them in UTF-8. Each case: arguments, exit code, output, error.
+printf 'echo omega\n' >"$work/Ωk.vsh"
+printf 'echo plain\n' >"$work/Ok.vsh"
+printf 'REGEDIT4\n' >"$work/Ω.reg"
+unicode_cases=(
+  "--sandbox --transcript $work/tΩ.txt --script $work/Ωk.vsh" "0:omega:"
+  "--sandbox --script $work/Ω-none.vsh" "4::scripts/host: $work/Ω-none.vsh: cannot be read (error 2: File not found)"
+  "--import $work/Ω.reg"              "0:Imported $work/Ω.reg: 0 keys, 0 string values.:"
+  "--sandbox --export $work/eΩ.reg HKEY_LOCAL_MACHINE" "0:Exported HKEY_LOCAL_MACHINE to $work/eΩ.reg.:"
+)
+for ((i = 0; i < ${#unicode_cases[@]}; i += 2)); do
+  read -ra args <<<"${unicode_cases[$i]}"
+  out=$(typed "${args[@]}" 2>"$work/err" </dev/null); rc=$?
+  check "file name case $((i / 2)) (${unicode_cases[$i]##*/})" "$rc:$out:$(cat "$work/err")" "${unicode_cases[$((i + 1))]}"
+done
+check "the transcript and the export are the files named" "$(cat "$work/tΩ.txt"):$(head -c 2 "$work/eΩ.reg" | od -An -tx1)" \
+  "omega: ff fe"
 
 # --help and -h: the usage with every option on a line of its own, on standard output; --version:
 # the name and the project's version (set once, in CMakeLists.txt).
@@ -171,6 +202,10 @@ out=$(cd "$unbuilt" && scripts/host --sandbox --script x.vsh 2>&1); rc=$?
 check "a session before a build" "$rc:$out" "1:scripts/host: build first (scripts/build)"
 out=$(printf 'echo ran\n' | typed --sandbox --timeout=5 --script=- 2>&1); rc=$?
 check "--opt=value as --opt value" "$rc:$out" "0:ran"
+# A transcript that fills its disk is lost: said, with the file error's exit code, the session run.
+out=$(printf 'echo kept\n' | typed --sandbox --transcript /dev/full --script - 2>"$work/err"); rc=$?
+check "a transcript that cannot be written" "$rc:$out:$(cat "$work/err")" \
+  "4:kept:scripts/host: /dev/full: cannot be written (error 112: Disk full)"
 out=$(typed --sandbox --timeout=5 --export="$work/e.reg" HKEY_LOCAL_MACHINE 2>&1 </dev/null); rc=$?
 check "--export takes --timeout" "$rc:$out" "0:Exported HKEY_LOCAL_MACHINE to $work/e.reg."
 out=$(env -u DISPLAY bash -c 'cd "$1" && scripts/host --gui --sandbox' _ "$here" 2>&1 </dev/null); rc=$?

@@ -1,7 +1,7 @@
 // The host's runtime objects as a module sees them: classes, registry lookups, result buffers,
-// the resource-handle stack and the command stack.
-#include "contract_breaches.h"
+// the resource-handle stack, the command stack and the command line's pending input.
 #include "host_control.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -164,9 +164,6 @@ TEST(HostChoices, TheSystemRegistryIsADictionaryOfTheChosenClass)
 
 // ---- one module, one entry
 
-static std::string transcript;
-static void keepOutput(const char* text) { transcript += text; }
-
 // The fixture modules' folder as the system writes it, with a trailing backslash.
 static std::string fixturesFolder()
 {
@@ -246,4 +243,23 @@ TEST(HostTranscript, TheLastLineIsTheOpenOneOrTheLastEnded)
     }
     hostEndOpenLine();
     hostSetOutput(0);
+}
+
+// The command line takes a word as long as any text a session script may type; only what comes
+// past that is cut.
+class CommandLineTest : public HostTest {};
+
+TEST_F(CommandLineTest, PendingInputHoldsWhatAScriptMayType)
+{
+    const size_t kScriptTypes = 65536;
+    const struct {
+        size_t typed, kept;
+    } cases[] = {{255, 255}, {256, 256}, {kScriptTypes, kScriptTypes}, {kScriptTypes + 1, kScriptTypes}};
+    for (const auto& c : cases) {
+        hostTypeText(std::string(c.typed, 'w').c_str());
+        EXPECT_EQ(std::string(hostPendingInput()), std::string(c.kept, 'w')) << c.typed << " typed";
+        hostTypeText("\r");
+        EXPECT_EQ(transcript.substr(0, 9 + c.kept + 1), "Command: " + std::string(c.kept, 'w') + "\n");
+        transcript.clear();
+    }
 }

@@ -330,7 +330,12 @@ const Case kCases[] = {
           "\"d\"=hex:01,\\   \n\t02\n\"e\"=hex(7):41,00,\\\n  00,00\n\"f\"=hex: \\\n  01\n",
      0},
     {R4 + "[$LM\\Eof]\n\"a\"=\"1\"\n\"h\"=hex:01,02,\\", 0},
-    // 25-26: string types given as hex: ANSI bytes in an ANSI file, UTF-16 bytes in a Unicode one
+    // 25-28: hex data continued past the file's last line break, and over blank lines (spaces on one)
+    {R4 + "[$LM\\EofLf]\n\"a\"=\"1\"\n\"h\"=hex:41,42,\\\n", 0},
+    {crlf(R4 + "[$LM\\EofCrlf]\n\"h\"=hex:41,42,\\\n"), 0},
+    {R4 + "[$LM\\Blank]\n\"h\"=hex:41,\\\n\n  42,\\\n  \n\n43\n\"a\"=\"1\"\n", 0},
+    {R4 + "[$LM\\BlankEnd]\n\"h\"=hex:41,\\\n\n\n", 0},
+    // 29-30: string types given as hex: ANSI bytes in an ANSI file, UTF-16 bytes in a Unicode one
     {R5 + "[$LM\\S8]\n\"a\"=hex(1):41,00,42,00,00,00\n\"b\"=hex(2):41,42\n\"c\"=hex(7):41,00,42,00,00\n"
           "\"d\"=hex(1):e9,80,00\n\"e\"=hex(1):41\n\"f\"=hex(7):41,00,42\n\"g\"=hex(1):\n\"h\"=hex(1):00\n"
           "\"i\"=hex(2):25,50,41,54,48,25,00\n",
@@ -338,20 +343,20 @@ const Case kCases[] = {
     {utf16(crlf(R5 + "[$LM\\S16]\n\"a\"=hex(1):41,00,42,00,00,00\n\"b\"=hex(1):41,00,42,00\n\"c\"=hex(7):41,00,00,00,"
                          "42,00,00,00,00,00\n\"d\"=hex(7):41,00\n\"e\"=hex(2):25,00,50,00\n\"g\"=hex(1):\n")),
      0},
-    // 27: nothing but the header
+    // 31: nothing but the header
     {R4, 0},
-    // 28-30: exactly at the registry's limits: a key name of 255 characters, a key 512 levels deep, a
+    // 32-34: exactly at the registry's limits: a key name of 255 characters, a key 512 levels deep, a
     // value name of 16383 characters
     {R4 + "[$LM\\" + std::string(255, 'k') + "]\n\"a\"=\"1\"\n", 0},
     {deepKeyText(510) + "\"a\"=\"1\"\n", 0},
     {R4 + "[$LM\\N]\n\"" + std::string(16383, 'v') + "\"=\"2\"\n", 0},
-    // 31-33: hex data continued over CR LF lines (as a Windows export wraps it) and CR lines
+    // 35-37: hex data continued over CR LF lines (as a Windows export wraps it) and CR lines
     {crlf(R4 + "[$LM\\CrlfHex]\n\"h\"=hex:01,02,\\\n  03,04,\\\n  05\n\"m\"=hex(7):41,00,\\\n  00,00\n\"a\"=\"1\"\n"), 0},
     {utf16(crlf(R5 + "[$LM\\CrlfHex16]\n\"h\"=hex:01,02,\\\n  03,04,\\\n  ; c\n  05\n\"s\"=hex(1):41,00,\\\n  42,00,00,00\n"
                      "\"a\"=\"1\"\n")),
      0},
     {"REGEDIT4\r[$LM\\CrHex]\r\"h\"=hex:01,\\\r  02\r\"a\"=\"1\"\r", 0},
-    // 34-35: escapes regedit does not know: it warns, drops the backslash and imports (names, data,
+    // 38-39: escapes regedit does not know: it warns, drops the backslash and imports (names, data,
     // and values under a deleted key, which it ignores)
     {R4 + "[$LM\\Warn]\n\"t\\tab\"=\"x\\ty\\q\"\n\"c\"=\"\\a\\\xe9\\ \\\t.\"\n[-$LM\\Gone]\n\"d\\e\"=\"\\f\"\n"
           "@=\"\\g\"\n[$LM\\Warn]\n\"h\"=\"\\\\ \\\" \\n\"\n",
@@ -408,7 +413,7 @@ const Case kCases[] = {
     {R4 + "[$LM\\Good]\n\"a\"=hex(100000000):01\n", ":3: a value type above hex(ffffffff)"},
     {R4 + "[$LM\\Good]\n\"a\"=hex(1 ):41\n", ":3: expected hex(N): with N in hex digits"},
     {R4 + "[$LM\\Good]\n\"a\"=hex(x):41\n", ":3: expected hex(N): with N in hex digits"},
-    {R4 + "[$LM\\Good]\n\"a\"=hex:01,\\\n\n\"b\"=\"1\"\n", ":4: expected the hex data to go on after the \\ of the line before"},
+    {R4 + "[$LM\\Good]\n\"a\"=hex:01,\\\n\n\"b\"=\"1\"\n", ":5: expected the hex data to go on after the \\ of the line before"},
     {R4 + "[$LM\\Good]\n\"a\"=hex:01,\\\n\"b\"=\"1\"\n", ":4: expected the hex data to go on after the \\ of the line before"},
     {R4 + "[$LM\\Good]\n\"a\"=hex:01,\\\n  \\\n  02\n", ":4: expected the hex data to go on after the \\ of the line before"},
     {R4 + "[$LM\\Good]\n\"a\"=hex:01\\\n,02\n", ":3: expected , between hex bytes"},

@@ -38,6 +38,7 @@ struct SizeCase {
 };
 const SizeCase sizeCases[] = {
     {1024, "A = \"%s\"\nF2 = \"ORTHO \"\n"},
+    {1025, "A = \"%s\"... (1 more byte)\nF2 = \"ORTHO \"\n"},
     {65536, "A = \"%s\"... (64512 more bytes)\nF2 = \"ORTHO \"\n"},
     {1 << 20, "A = \"%s\"... (1047552 more bytes)\nF2 = \"ORTHO \"\n"},
 };
@@ -54,6 +55,28 @@ TEST_F(ListTest, ListsEveryValueWhateverItsSize)
         char expected[2048];
         snprintf(expected, sizeof expected, sizeCases[c].expected, std::string(1024, 'a').c_str());
         EXPECT_EQ(transcript, expected);
+    }
+}
+
+// A value's name may hold any character: a line break would forge a listing line of its own, an
+// escape sequence would reach the terminal; both are escaped.
+TEST_F(ListTest, NamesShowTheirControlCharactersEscaped)
+{
+    const struct {
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {"F2\nF3 = \"forged\"", "F2\\nF3 = \"forged\" = \"1\"\n"},
+        {"\x1b[2Jclear", "\\x1b[2Jclear = \"1\"\n"},
+        {"tab\there", "tab\\there = \"1\"\n"},
+    };
+    for (const auto& c : cases) {
+        set(c.name, "1");
+        transcript.clear();
+        std::string message;
+        EXPECT_TRUE(listRegistryKey(key, message)) << message;
+        EXPECT_EQ(transcript, c.expected);
+        RegDeleteValueA(key, c.name);
     }
 }
 

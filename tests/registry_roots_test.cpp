@@ -13,6 +13,10 @@ const std::string kImportList =
 const std::string kExportList = "(regedit takes HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_CLASSES_ROOT, HKEY_USERS, "
                                 "HKEY_CURRENT_CONFIG and HKEY_DYN_DATA)";
 
+// A root longer than an error line shows whole.
+const std::string kLongRootText(65, 'R');
+const char* const kLongRoot = kLongRootText.c_str();
+
 // The long name of the root found, or what refused the name.
 template <class Text>
 std::string regeditLookup(const Text& name, RootUse use)
@@ -44,6 +48,10 @@ TEST(RegistryRoots, RegeditTakesLongNamesOnly)
         {RootUse::kRegeditImport, "HKDD", "refused: unknown root \"HKDD\" " + kImportList},
         {RootUse::kRegeditImport, "", "refused: unknown root \"\" " + kImportList},
         {RootUse::kRegeditImport, "HKEY_LOCAL_MACHINE ", "refused: unknown root \"HKEY_LOCAL_MACHINE \" " + kImportList},
+        // A file's root names what the file holds: control bytes escaped, a long one shown in part
+        {RootUse::kRegeditImport, "\x1b[2JHKLM\n", "refused: unknown root \"\\x1b[2JHKLM\\n\" " + kImportList},
+        {RootUse::kRegeditImport, kLongRoot, "refused: unknown root \"" + std::string(64, 'R') + "...\" (65 bytes) " +
+                                                 kImportList},
         {RootUse::kRegeditExport, "HKEY_LOCAL_MACHINE", "HKEY_LOCAL_MACHINE"},
         {RootUse::kRegeditExport, "hkey_dyn_data", "HKEY_DYN_DATA"},
         {RootUse::kRegeditExport, "HKU", "refused: regedit does not take HKU: write HKEY_USERS"},

@@ -18,8 +18,9 @@ std::string pendingInput;
 std::deque<QueuedString> queuedStrings;
 bool runningQueuedStrings = false;
 
-// The command line holds one word; longer input is cut here.
-const size_t kMaxPendingInput = 255;
+// The command line holds one word, as long as any text a session script may type (a script's
+// longer text is refused at its line); only input past that is cut here.
+const size_t kMaxPendingInput = 65536;
 
 void toggleVariable(const char* name)
 {

@@ -188,6 +188,7 @@ CADHOST_API bool hostRegistryIsSubclass();
 CADHOST_API HINSTANCE hostCurrentResourceInstance();
 CADHOST_API int hostResourceDepth();
 
-// ---- registry sandbox: HKEY_LOCAL_MACHINE of this process redirected to a fresh scratch key
+// ---- registry sandbox: HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER of this process redirected to
+// fresh scratch keys
 CADHOST_API bool hostBeginRegistrySandbox();
 CADHOST_API void hostEndRegistrySandbox();

@@ -1,4 +1,4 @@
-// A scratch registry for one process: HKEY_LOCAL_MACHINE redirected to a fresh key of its own.
+// A scratch registry for one process: the roots a session script names redirected to fresh keys.
 #include "host_internal.h"
 
 #include <cstdio>
@@ -11,6 +11,15 @@ namespace {
 const char* const kSandboxParent = "Software\\VorelSandbox";
 HKEY sandboxKey = 0;
 char sandboxName[64];
+
+// Each root a script may name has a key of its own in the sandbox. The sandboxes themselves sit
+// under the real HKEY_CURRENT_USER, out of reach of the redirected one.
+struct RedirectedRoot {
+    HKEY root;
+    const char* subkey;
+    HKEY redirect;
+};
+RedirectedRoot redirectedRoots[] = {{HKEY_LOCAL_MACHINE, "HKLM", 0}, {HKEY_CURRENT_USER, "HKCU", 0}};
 
 // When a process started, in 100 ns units: with its id it names that process for ever, where an id
 // alone is given to a new process once the old one has ended.
@@ -95,19 +104,29 @@ bool hostBeginRegistrySandbox()
     snprintf(path, sizeof path, "%s\\%s", kSandboxParent, sandboxName);
     if (RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, 0, 0, KEY_ALL_ACCESS, 0, &sandboxKey, 0) != ERROR_SUCCESS)
         return false;
-    if (RegOverridePredefKey(HKEY_LOCAL_MACHINE, sandboxKey) != ERROR_SUCCESS) {
-        RegCloseKey(sandboxKey);
-        sandboxKey = 0;
-        return false;
-    }
-    return true;
+    // Every key is made before any root is redirected: the sandbox's own path is under the real
+    // HKEY_CURRENT_USER.
+    bool made = true;
+    for (RedirectedRoot& r : redirectedRoots)
+        made = made && RegCreateKeyExA(sandboxKey, r.subkey, 0, 0, 0, KEY_ALL_ACCESS, 0, &r.redirect, 0) ==
+                           ERROR_SUCCESS;
+    for (RedirectedRoot& r : redirectedRoots)
+        made = made && RegOverridePredefKey(r.root, r.redirect) == ERROR_SUCCESS;
+    if (!made)
+        hostEndRegistrySandbox();
+    return made;
 }
 
 void hostEndRegistrySandbox()
 {
     if (!sandboxKey)
         return;
-    RegOverridePredefKey(HKEY_LOCAL_MACHINE, 0);
+    for (RedirectedRoot& r : redirectedRoots) {
+        RegOverridePredefKey(r.root, 0);
+        if (r.redirect)
+            RegCloseKey(r.redirect);
+        r.redirect = 0;
+    }
     RegCloseKey(sandboxKey);
     sandboxKey = 0;
     HKEY parent;

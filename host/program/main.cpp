@@ -6,6 +6,7 @@
 #include "program_messages.h"
 #include "program_options.h"
 #include "registry_file_commands.h"
+#include "registry_text.h"
 #include "script_reader.h"
 #include "script_runner.h"
 #include "time_limit.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <io.h>
+#include <shellapi.h>
 #include <string>
 #include <vector>
 
@@ -98,13 +100,35 @@ ExitCode runSession(const ProgramOptions& options)
         complain(error);
         return kExitFileError;
     }
+    if (options.gui)
+        followWindowManager();
     if (options.sandbox && !hostBeginRegistrySandbox()) {
         complain("cannot make the scratch registry");
         return kExitModuleError;
     }
     code = options.gui ? runInWindow(options, name, actions) : runHeadless(name, actions);
     hostEndRegistrySandbox();
+    // A run that failed otherwise keeps its own code; the lost transcript is said either way.
+    if (!transcriptWritten(error)) {
+        complain(error);
+        if (code == kExitOk)
+            code = kExitFileError;
+    }
     return code;
+}
+
+// The command line as typed, each argument in UTF-8: a file name keeps every character, where the
+// 8-bit arguments would have it in the ANSI code page (another file, or none). Names go to the
+// file functions as UTF-16 and to messages as UTF-8, the terminal's text under Wine.
+std::vector<std::string> utf8Arguments()
+{
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 0; wide && i < count; ++i)
+        arguments.push_back(utf8FromWide(wide[i]));
+    LocalFree(wide);
+    return arguments;
 }
 
 ExitCode run(const ProgramOptions& options)
@@ -117,8 +141,9 @@ ExitCode run(const ProgramOptions& options)
         startTimeLimit({options.timeoutSeconds, what, options.gui});
     if (options.importFile)
         return importFile(options.importFile);
+    // The KEY is registry text, which the program handles in the ANSI code page, as a script's paths.
     if (options.exportFile)
-        return exportFile(options.exportFile, options.exportKey, options.sandbox);
+        return exportFile(options.exportFile, ansiFromWide(wideFromUtf8(options.exportKey)).c_str(), options.sandbox);
     return runSession(options);
 }
 
@@ -134,9 +159,16 @@ bool askedForWindowMode()
 
 }  // namespace
 
-int main(int argc, char** argv)
+int main()
 {
     useBinaryStreams();
+    std::vector<std::string> arguments = utf8Arguments();
+    std::vector<char*> argvUtf8;
+    for (std::string& argument : arguments)
+        argvUtf8.push_back(&argument[0]);
+    argvUtf8.push_back(0);
+    int argc = (int)arguments.size();
+    char** argv = argvUtf8.data();
     setProgramName(argc > 0 ? argv[0] : 0);
     CommandLine line = parseCommandLine(argc, argv);
     if (askedForWindowMode()) {

@@ -130,6 +130,16 @@ void refuse(CommandLine& line, const std::string& error)
     line.error = error;
 }
 
+// An empty name is no file: refused as a missing one is, before the system is asked about it.
+void takeFileName(int id, const char** name, CommandLine& line)
+{
+    const ProgramOption* o = findOption(id);
+    if (*optarg)
+        *name = optarg;
+    else
+        refuse(line, std::string("--") + o->name + " needs " + o->needs + ", not an empty name");
+}
+
 // What the options seen so far say beyond their values.
 struct OptionsSeen {
     bool gui = false;
@@ -151,15 +161,15 @@ void takeOption(int id, char** argv, CommandLine& line)
     switch (id) {
     case kOptHelp: line.request = CommandLine::kShowHelp; break;
     case kOptVersion: line.request = CommandLine::kShowVersion; break;
-    case kOptScript: o.script = optarg; break;
+    case kOptScript: takeFileName(id, &o.script, line); break;
     case kOptGui: o.gui = true; break;
     case kOptSandbox: o.sandbox = true; break;
-    case kOptTranscript: o.transcript = optarg; break;
+    case kOptTranscript: takeFileName(id, &o.transcript, line); break;
     case kOptTrace: o.trace = true; break;
     case kOptCheck: o.check = true; break;
     case kOptModulePath: o.modulePaths.push_back(optarg); break;
-    case kOptImport: o.importFile = optarg; break;
-    case kOptExport: o.exportFile = optarg; break;
+    case kOptImport: takeFileName(id, &o.importFile, line); break;
+    case kOptExport: takeFileName(id, &o.exportFile, line); break;
     case kOptTimeout:
         o.timeoutGiven = true;
         if (!parseTimeout(optarg, &o.timeoutSeconds))

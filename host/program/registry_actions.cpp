@@ -85,6 +85,26 @@ std::string typeName(DWORD type)
 // A name's length as the registry counts it: the characters the ANSI text converts to.
 size_t registryLength(const std::string& name) { return wideFromAnsi(name).size(); }
 
+// The registry holds text values as UTF-16; a script writes and reads them as ANSI text, as the
+// 8-bit registry functions would convert them. Those functions take no path over MAX_PATH, so the
+// actions use the wide ones and convert here.
+bool isTextType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
+
+std::string storedData(DWORD type, const std::string& bytes)
+{
+    if (!isTextType(type))
+        return bytes;
+    std::wstring wide = wideFromAnsi(bytes);
+    return std::string((const char*)wide.data(), wide.size() * sizeof(wchar_t));
+}
+
+std::string shownBytes(DWORD type, const BYTE* data, DWORD size)
+{
+    if (!isTextType(type))
+        return std::string((const char*)data, size);
+    return ansiFromWide(std::wstring((const wchar_t*)data, size / sizeof(wchar_t)));
+}
+
 // The path and every name in it within the registry's limits, so that none is cut on the way.
 bool checkKeyPath(const std::string& subkey, std::string& message)
 {
@@ -122,14 +142,14 @@ std::string shownData(DWORD type, std::string bytes)
         }
     }
     if (leftOut)
-        shown += "... (" + std::to_string(leftOut) + " more bytes)";
+        shown += "... (" + std::to_string(leftOut) + (leftOut == 1 ? " more byte)" : " more bytes)");
     return shown;
 }
 
 bool listValues(HKEY root, const std::string& subkey, std::string& message)
 {
     HKEY key;
-    if (RegOpenKeyExA(root, subkey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    if (RegOpenKeyExW(root, wideFromAnsi(subkey).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
         hostPrintf("(no key)\n");
         return true;
     }
@@ -140,15 +160,49 @@ bool listValues(HKEY root, const std::string& subkey, std::string& message)
     return ok;
 }
 
+bool createKey(HKEY root, const std::string& subkey, HKEY* key, std::string& message)
+{
+    std::wstring path = wideFromAnsi(subkey);
+    if (RegCreateKeyExW(root, path.c_str(), 0, 0, 0, KEY_ALL_ACCESS, 0, key, 0) == ERROR_SUCCESS)
+        return true;
+    message = "cannot create the key " + shownText(subkey);
+    return false;
+}
+
+// What is not there is deleted already; any other refusal is said.
+bool deleteKeyOrValue(HKEY root, const std::string& subkey, const std::string* valueName,
+                      std::string& message)
+{
+    std::wstring path = wideFromAnsi(subkey);
+    LONG result;
+    if (valueName) {
+        HKEY key;
+        result = RegOpenKeyExW(root, path.c_str(), 0, KEY_SET_VALUE, &key);
+        if (result == ERROR_SUCCESS) {
+            result = RegDeleteValueW(key, wideFromAnsi(*valueName).c_str());
+            RegCloseKey(key);
+        }
+    } else {
+        result = RegDeleteTreeW(root, path.c_str());
+        if (result == ERROR_SUCCESS)
+            result = RegDeleteKeyW(root, path.c_str());
+    }
+    if (result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND)
+        return true;
+    message = "cannot delete " + shownText(valueName ? *valueName : subkey) + " (error " +
+              std::to_string(result) + ")";
+    return false;
+}
+
 bool setValue(HKEY root, const std::string& subkey, const std::string& name, DWORD type, const std::string& bytes,
               std::string& message)
 {
     HKEY key;
-    if (RegCreateKeyExA(root, subkey.c_str(), 0, 0, 0, KEY_ALL_ACCESS, 0, &key, 0) != ERROR_SUCCESS) {
-        message = "cannot create the key " + shownText(subkey);
+    if (!createKey(root, subkey, &key, message))
         return false;
-    }
-    LONG result = RegSetValueExA(key, name.c_str(), 0, type, (const BYTE*)bytes.data(), (DWORD)bytes.size());
+    std::string stored = storedData(type, bytes);
+    LONG result = RegSetValueExW(key, wideFromAnsi(name).c_str(), 0, type, (const BYTE*)stored.data(),
+                                 (DWORD)stored.size());
     RegCloseKey(key);
     if (result != ERROR_SUCCESS) {
         message = "cannot set the value " + shownText(name);
@@ -205,10 +259,8 @@ bool runRegistryAction(const std::vector<std::string>& args, std::string& messag
     const std::string& verb = args[0];
     if (verb == "create") {
         HKEY key;
-        if (RegCreateKeyExA(root, subkey.c_str(), 0, 0, 0, KEY_ALL_ACCESS, 0, &key, 0) != ERROR_SUCCESS) {
-            message = "cannot create the key " + shownText(subkey);
+        if (!createKey(root, subkey, &key, message))
             return false;
-        }
         RegCloseKey(key);
     } else if (verb == "set") {
         return setValue(root, subkey, args[2], REG_SZ, args[3] + '\0', message);
@@ -217,25 +269,7 @@ bool runRegistryAction(const std::vector<std::string>& args, std::string& messag
         parseHex(args[4], &bytes);
         return setValue(root, subkey, args[2], type, bytes, message);
     } else if (verb == "delete") {
-        // What is not there is deleted already; any other refusal is said.
-        LONG result;
-        if (args.size() == 3) {
-            HKEY key;
-            result = RegOpenKeyExA(root, subkey.c_str(), 0, KEY_SET_VALUE, &key);
-            if (result == ERROR_SUCCESS) {
-                result = RegDeleteValueA(key, args[2].c_str());
-                RegCloseKey(key);
-            }
-        } else {
-            result = RegDeleteTreeA(root, subkey.c_str());
-            if (result == ERROR_SUCCESS)
-                result = RegDeleteKeyA(root, subkey.c_str());
-        }
-        if (result != ERROR_SUCCESS && result != ERROR_FILE_NOT_FOUND) {
-            message = "cannot delete " + shownText(args.size() == 3 ? args[2] : subkey) + " (error " +
-                      std::to_string(result) + ")";
-            return false;
-        }
+        return deleteKeyOrValue(root, subkey, args.size() == 3 ? &args[2] : 0, message);
     } else if (verb == "list") {
         return listValues(root, subkey, message);
     }
@@ -246,21 +280,21 @@ bool runRegistryAction(const std::vector<std::string>& args, std::string& messag
 // read again with the key's new sizes, a few times. Any other error ends the listing with a message.
 bool listRegistryKey(HKEY key, std::string& message)
 {
-    std::vector<char> name;
+    std::vector<wchar_t> name;
     std::vector<BYTE> data;
     for (DWORD i = 0, retries = 0;;) {
         DWORD maxName = 0, maxData = 0;
         if (name.empty()) {
-            LONG info = RegQueryInfoKeyA(key, 0, 0, 0, 0, 0, 0, 0, &maxName, &maxData, 0, 0);
+            LONG info = RegQueryInfoKeyW(key, 0, 0, 0, 0, 0, 0, 0, &maxName, &maxData, 0, 0);
             if (info != ERROR_SUCCESS) {
                 message = "the registry refused the key's sizes (error " + std::to_string(info) + ")";
                 return false;
             }
-            name.resize(2 * maxName + 1);  // a character may take two bytes of 8-bit text
+            name.resize(maxName + 1);
             data.resize(maxData + 1);
         }
         DWORD nameSize = (DWORD)name.size(), dataSize = (DWORD)data.size(), type = 0;
-        LONG result = RegEnumValueA(key, i, name.data(), &nameSize, 0, &type, data.data(), &dataSize);
+        LONG result = RegEnumValueW(key, i, name.data(), &nameSize, 0, &type, data.data(), &dataSize);
         if (result == ERROR_NO_MORE_ITEMS)
             return true;
         if (result == ERROR_MORE_DATA && ++retries <= 3) {
@@ -271,9 +305,11 @@ bool listRegistryKey(HKEY key, std::string& message)
             message = "the registry refused value " + std::to_string(i) + " (error " + std::to_string(result) + ")";
             return false;
         }
-        std::string shownName = nameSize ? std::string(name.data(), nameSize) : "(default)";
-        hostPrintf("%s = %s\n", shownName.c_str(),
-                   shownData(type, std::string((const char*)data.data(), dataSize)).c_str());
+        // A name may hold any character: one a terminal acts on, or a line break, is escaped.
+        std::string shownName = nameSize ? escapedControls(ansiFromWide(std::wstring(name.data(), nameSize)))
+                                         : "(default)";
+        std::string shown = shownData(type, shownBytes(type, data.data(), dataSize));
+        hostPrintf("%s = %s\n", shownName.c_str(), shown.c_str());
         ++i;
         retries = 0;
     }

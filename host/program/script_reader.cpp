@@ -2,6 +2,7 @@
 #include "script_reader.h"
 
 #include "quoted_text.h"
+#include "registry_text.h"
 #include "script_verbs.h"
 #include "system_text.h"
 
@@ -140,7 +141,7 @@ std::string scriptErrorLine(const std::string& name, int line, const std::string
 bool ScriptReader::read(std::vector<ScriptAction>& actions, std::string& error)
 {
     actions_ = &actions;
-    FILE* stream = name_ == "-" ? stdin : fopen(name_.c_str(), "rb");
+    FILE* stream = name_ == "-" ? stdin : _wfopen(wideFromUtf8(name_).c_str(), L"rb");
     if (!stream) {
         unreadable_ = true;
         error = cannotRead();

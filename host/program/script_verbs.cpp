@@ -324,6 +324,13 @@ bool checkScriptAction(const ScriptTokens& tokens, const ScriptVerb** verb, std:
         return false;
     }
     int args = (int)tokens.size() - 1;
+    // Where a verb takes several, too many is said with the count: 1001 words to echo say more
+    // than "wrong".
+    if (args > (*verb)->maxArgs && (*verb)->maxArgs > 1) {
+        error = tokens[0] + ": " + std::to_string(args) + " arguments, more than the " +
+                std::to_string((*verb)->maxArgs) + " it takes";
+        return false;
+    }
     if (args < (*verb)->minArgs || args > (*verb)->maxArgs) {
         error = tokens[0] + ": wrong number of arguments";
         return false;

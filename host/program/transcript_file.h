@@ -12,4 +12,9 @@ bool openTranscript(const char* path, std::string& error);
 FILE* transcriptFile();
 // Headless: every piece of transcript text goes to standard output and to the file.
 void copyOutputToTranscript();
+// A piece of transcript text into the open file; a piece that cannot be written is remembered.
+void writeTranscript(const char* text);
 void flushTranscript();
+// False, with the line openTranscript gives, when a piece of the transcript was not written: a
+// session whose transcript is lost does not end as if it had been kept.
+bool transcriptWritten(std::string& error);

@@ -2,6 +2,7 @@
 #include "window_command_pane.h"
 
 #include "host_control.h"
+#include "transcript_file.h"
 
 #include <cstring>
 #include <string>
@@ -10,7 +11,7 @@ namespace {
 
 HWND pane = 0;
 WNDPROC editProc = 0;
-FILE* transcriptFile = 0;
+FILE* transcriptCopy = 0;
 size_t transcriptChars = 0;    // the edit's text up to here is transcript, the rest the input line
 bool transcriptEndsLine = true;  // false while a module's text waits for the rest of its line
 std::string shownPending;
@@ -45,10 +46,8 @@ void paneOutput(const char* text)
 {
     fputs(text, stdout);
     fflush(stdout);
-    if (transcriptFile) {
-        fputs(text, transcriptFile);
-        fflush(transcriptFile);
-    }
+    if (transcriptCopy)
+        writeTranscript(text);
     if (!*text)
         return;
     transcriptEndsLine = text[strlen(text) - 1] == '\n';
@@ -71,7 +70,7 @@ LRESULT CALLBACK paneProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 HWND createCommandPane(HWND frame, FILE* transcript)
 {
-    transcriptFile = transcript;
+    transcriptCopy = transcript;
     pane = CreateWindowExA(WS_EX_CLIENTEDGE, "Edit", "",
                            WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0, 0,
                            0, 0, frame, 0, GetModuleHandleA(0), 0);

@@ -6,6 +6,7 @@
 #include "module_loading.h"
 #include "reg_exporter.h"
 #include "reg_importer.h"
+#include "registry_text.h"
 #include "script_runner.h"
 #include "window_command_pane.h"
 #include "window_drawing.h"
@@ -265,7 +266,8 @@ void importBindings()
         return;
     RegistryImport result;
     std::string error;
-    bool imported = importRegistryFile(path, &result, error);
+    // The file functions take names in UTF-8; the dialog gives the ANSI code page's text.
+    bool imported = importRegistryFile(utf8FromWide(wideFromAnsi(path)).c_str(), &result, error);
     for (const std::string& warning : result.warnings)
         hostPrintf("%s\n", warning.c_str());
     if (imported)
@@ -282,7 +284,7 @@ void exportBindings()
         return;
     std::string error;
     RegistryExport result;
-    if (exportRegistryFile(path, kBindingsKey, &result, error)) {
+    if (exportRegistryFile(utf8FromWide(wideFromAnsi(path)).c_str(), kBindingsKey, &result, error)) {
         for (const std::string& warning : result.warnings)
             hostPrintf("Warning: %s\n", warning.c_str());
         hostPrintf("Exported %s to %s.\n", kBindingsKey, path);
@@ -351,25 +353,6 @@ bool windowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     return frameMessage(window, message, wParam, lParam, result);
 }
 
-// Under Wine with no window manager on the display (scripts/host says so in
-// VOREL_WINDOW_MANAGER), the X11 driver is told not to leave the windows to one: it then draws
-// their captions and frames itself, and a window it hides goes at once instead of after its 2 s
-// wait for the manager that never answers. The driver reads this when it starts, at the first
-// window.
-void followWindowManager()
-{
-    const char* manager = getenv("VOREL_WINDOW_MANAGER");
-    if (!manager || (strcmp(manager, "none") != 0 && strcmp(manager, "running") != 0))
-        return;
-    std::string key = "Software\\Wine\\AppDefaults\\" + fileName(hostProgramPath()) + "\\X11 Driver";
-    HKEY driver;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, 0, 0, KEY_SET_VALUE, 0, &driver, 0) != ERROR_SUCCESS)
-        return;
-    const char* managed = strcmp(manager, "none") == 0 ? "N" : "Y";
-    RegSetValueExA(driver, "Managed", 0, REG_SZ, (const BYTE*)managed, 2);
-    RegCloseKey(driver);
-}
-
 // The command-line pane and the status line below the drawing window, and the timer that keeps
 // them up to date.
 void addPanes(HWND frame, FILE* transcript)
@@ -384,9 +367,27 @@ void addPanes(HWND frame, FILE* transcript)
 
 }  // namespace
 
+// Under Wine with no window manager on the display (scripts/host says so in
+// VOREL_WINDOW_MANAGER), the X11 driver is told not to leave the windows to one: it then draws
+// their captions and frames itself, and a window it hides goes at once instead of after its 2 s
+// wait for the manager that never answers. The driver reads this when it starts, at the first
+// window, from the real HKEY_CURRENT_USER: this is written before a scratch registry redirects it.
+void followWindowManager()
+{
+    const char* manager = getenv("VOREL_WINDOW_MANAGER");
+    if (!manager || (strcmp(manager, "none") != 0 && strcmp(manager, "running") != 0))
+        return;
+    std::string key = "Software\\Wine\\AppDefaults\\" + fileName(hostProgramPath()) + "\\X11 Driver";
+    HKEY driver;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, 0, 0, KEY_SET_VALUE, 0, &driver, 0) != ERROR_SUCCESS)
+        return;
+    const char* managed = strcmp(manager, "none") == 0 ? "N" : "Y";
+    RegSetValueExA(driver, "Managed", 0, REG_SZ, (const BYTE*)managed, 2);
+    RegCloseKey(driver);
+}
+
 ExitCode runWindowMode(const WindowModeOptions& options)
 {
-    followWindowManager();
     sandboxed = options.sandbox;
     hostSetWindowHook(windowHook);
     HWND frame = hostCreateFrameWindow(buildMenu());

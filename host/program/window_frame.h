@@ -19,3 +19,6 @@ struct WindowModeOptions {
 // File > Exit or the close box; unloads every module and gives the exit code. A script that fails
 // ends it at once, with everything left as it is.
 ExitCode runWindowMode(const WindowModeOptions& options);
+// Tells Wine's display driver whether a window manager runs (scripts/host says so); before the
+// scratch registry starts, as the driver reads the real registry.
+void followWindowManager();

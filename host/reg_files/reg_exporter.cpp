@@ -293,7 +293,8 @@ bool openNamedKey(const char* key, HKEY* opened, std::string& error)
 // as one cut short would read as a smaller registry.
 bool writeWholeFile(const char* path, const std::string& bytes, std::string& error)
 {
-    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, 0);
+    std::wstring widePath = wideFromUtf8(path);
+    HANDLE file = CreateFileW(widePath.c_str(), GENERIC_WRITE, 0, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, 0);
     if (file == INVALID_HANDLE_VALUE) {
         error = std::string(path) + ": cannot be written (" + systemText((LONG)GetLastError()) + ")";
         return false;
@@ -304,7 +305,7 @@ bool writeWholeFile(const char* path, const std::string& bytes, std::string& err
     if (!CloseHandle(file) && wrote)
         wrote = false, writeCode = (LONG)GetLastError();
     if (!wrote) {
-        DeleteFileA(path);
+        DeleteFileW(widePath.c_str());
         error = std::string(path) + ": cannot be written (" + systemText(writeCode) + ")";
     }
     return wrote;

@@ -12,7 +12,7 @@ struct RegistryExport {
     std::vector<std::string> warnings;
 };
 
-// Writes KEY and everything under it to the file at path ("-": standard output), as regedit's
+// Writes KEY and everything under it to the file at path (UTF-8; "-": standard output), as regedit's
 // export writes it. Each key is a state it really had: one that changed while it was read is read
 // again. A subkey deleted before it was read whole is left out, as regedit leaves it out. On a
 // failure gives false with a one-line message (no program prefix) in error.

@@ -3,6 +3,7 @@
 
 #include "import_marker.h"
 #include "reg_parser.h"
+#include "registry_text.h"
 #include "system_text.h"
 
 #include <algorithm>
@@ -158,8 +159,8 @@ DWORD readUpTo(HANDLE file, size_t most, std::string& text)
 // The file's bytes, read up to one byte past the most a .reg file may hold: enough to refuse a longer one.
 bool readFileText(const char* path, std::string& text, std::string& error)
 {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, 0);
+    HANDLE file = CreateFileW(wideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, 0);
     if (file == INVALID_HANDLE_VALUE) {
         error = std::string(path) + ": cannot be read (" + systemText(GetLastError()) + ")";
         return false;

@@ -21,7 +21,7 @@ struct RegistryImport {
 // line for every wrong line (and warning) in line order, past 100 a last line saying how many more.
 bool importRegistryText(const std::string& name, const std::string& text, RegistryImport* result,
                         std::string& error);
-// The same for a file, named by its path; a file that cannot be read is an error too (with the
+// The same for a file, named by its path in UTF-8; a file that cannot be read is an error too (with the
 // system's reason), and so is one longer than 64 MB, which is read no further.
 bool importRegistryFile(const char* path, RegistryImport* result, std::string& error);
 // One line for the command line: "Imported FILE: 2 keys, 6 string values." and the like.

@@ -449,8 +449,8 @@ bool Reader::readHexBytes(size_t* index, size_t at, std::string* bytes)
     }
 }
 
-// After a \ that continues hex data: the next line that is no comment (comment lines may sit
-// between the parts), *at at its first non-blank; false at the end of the file.
+// After a \ that continues hex data: the next line that is neither blank nor a comment (regedit
+// passes over both between the parts), *at at its first non-blank; false at the end of the file.
 bool Reader::nextHexLine(size_t* index, size_t* at)
 {
     do {
@@ -458,7 +458,7 @@ bool Reader::nextHexLine(size_t* index, size_t* at)
             return false;
         *at = 0;
         skipBlanks(line_, at);
-    } while (*at < line_.size() && line_[*at] == L';');
+    } while (*at == line_.size() || line_[*at] == L';');
     *index = lines_.index();
     return true;
 }

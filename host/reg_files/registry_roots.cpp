@@ -1,6 +1,7 @@
 // The table of registry roots and the lookups by name that its users share.
 #include "registry_roots.h"
 
+#include "quoted_text.h"
 #include "registry_text.h"
 
 #include <cstring>
@@ -58,8 +59,15 @@ std::string nameList(RootUse use)
     return list + " and " + last;
 }
 
-std::string shown(const std::string& name) { return name; }
-std::string shown(const std::wstring& name) { return utf8FromWide(name); }
+std::string utf8(const std::string& name) { return name; }
+std::string utf8(const std::wstring& name) { return utf8FromWide(name); }
+
+// A file's root may be anything: a long one is shown in part, and no control byte reaches the terminal.
+template <class Text>
+std::string shown(const Text& name)
+{
+    return escapedControls(shownQuoted(utf8(name)));
+}
 
 template <class Text>
 bool findRegeditRoot(const Text& name, RootUse use, const RegistryRoot** root, std::string& error)
@@ -68,9 +76,9 @@ bool findRegeditRoot(const Text& name, RootUse use, const RegistryRoot** root, s
     if (*root)
         return true;
     if (const RegistryRoot* spelled = find(name, use, true))
-        error = "regedit does not take " + shown(name) + ": write " + spelled->name;
+        error = "regedit does not take " + utf8(name) + ": write " + spelled->name;
     else
-        error = "unknown root \"" + shown(name) + "\" (regedit takes " + nameList(use) + ")";
+        error = "unknown root " + shown(name) + " (regedit takes " + nameList(use) + ")";
     return false;
 }
 
