@@ -116,29 +116,36 @@ step "the scratch registry of a killed host"
 # The scratch registry of a killed host goes with the next host that starts; keys of live hosts
 # and keys of another form stay. A host that hangs says "ready" first; its scratch key is the one
 # holding its probe key, as Wine's own reg sees it. A key named with a live process's id but
-# another start time is one left behind by an earlier process with that id.
+# another start time is one left behind by an earlier process with that id. In a prefix of the
+# test's own: reg walks subkeys by index, and skips a key while others add and remove its
+# siblings; each key is then asked for by name.
+own_wine "$here/build/wine-null"
 reg_query() { "$here/scripts/wine-env" reg query "$@" 2>/dev/null | tr -d '\r'; }
-sandboxes() { reg_query 'HKCU\Software\VorelSandbox' | sed -n 's/^HKEY_CURRENT_USER\\Software\\VorelSandbox\\//p'; }
-has_key() { sandboxes | grep -qxF "$1"; }
+has_key() { "$here/scripts/wine-env" reg query "HKCU\\Software\\VorelSandbox\\$1" >/dev/null 2>&1; }
 probe=VorelHangProbe$$
 printf 'new A\nload fixture.arx\nreg create HKLM\\Software\\%s\necho ready\ncommand FXHANG\n' "$probe" >"$work/hang.vsh"
 mkfifo "$work/hang.out"
 "$here/scripts/wine-env" "$vhost" --sandbox --timeout 100 --script "$work/hang.vsh" </dev/null >"$work/hang.out" 2>/dev/null &
 hang=$!
+stop_hang() { [ -z "$hang" ] || kill -9 "$hang" 2>/dev/null; }
+at_exit stop_hang
 exec 3<"$work/hang.out"
 ready=
 while read -r -t 60 -u 3 line; do [ "$line" = ready ] && { ready=1; break; }; done
-[ -n "$ready" ] || note_failure "the hanging host did not say ready within 60 s"
+[ -n "$ready" ] || fail "the hanging host did not say ready within 60 s"
 live=$(reg_query 'HKCU\Software\VorelSandbox' /s |
        sed -n "s/^HKEY_CURRENT_USER\\\\Software\\\\VorelSandbox\\\\\\([^\\\\]*\\)\\\\Software\\\\$probe\$/\\1/p")
 IFS=- read -r pid start tick <<<"$live"
+[ -n "$pid" ] && [ -n "$start" ] && [ -n "$tick" ] ||
+  fail "no scratch key of the hanging host holds its probe key (found \"$live\")"
 reused="$pid-$((start + 1))-$tick" gone="4194300-1-1" foreign="VorelForeign$$"
 for k in "$reused" "$gone" "$foreign"; do echo "reg create HKCU\\Software\\VorelSandbox\\$k"; done | host --script -
 printf 'echo b\n' | host --sandbox --script - >/dev/null
 for k in "$live" "$foreign"; do has_key "$k" || note_failure "the key $k was removed, expected to stay"; done
 for k in "$reused" "$gone"; do ! has_key "$k" || note_failure "the key $k was left, expected to go"; done
-kill -9 $hang
+stop_hang
 wait $hang 2>/dev/null
+hang=
 exec 3<&-
 # Wine learns of the killed process from its closed connection: the next hosts wait for that.
 for _ in 1 2 3 4 5; do
