@@ -90,6 +90,15 @@ wait_until() {
   done
 }
 
+# ---- the host program
+
+# host ARGUMENT...: the built host program, in the prefix scripts/wine-env picks; fixture_host: the
+# tests' copy of it, beside the fixture modules it loads by bare name; typed: scripts/host as people
+# type it, in the tests' headless prefix, ended after 60 s.
+host() { "$here/scripts/wine-env" "$here/build/bin/vhost.exe" "$@"; }
+fixture_host() { "$here/scripts/wine-env" "$here/build/fixtures/vhost.exe" "$@"; }
+typed() { (cd "$here" && VOREL_WINEPREFIX="$here/build/wine-null" timeout 60 scripts/host "$@"); }
+
 # ---- Wine prefixes of the test's own
 
 # scratch_prefix SOURCE COPY: COPY is a scratch copy of the Wine prefix SOURCE; whatever Wine runs

@@ -6,7 +6,6 @@
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 work_folder
-host() { "$here/scripts/wine-env" "$here/build/bin/vhost.exe" "$@"; }
 
 # key, then what it leaves inside the dialog: the number of Escapes that leave the menu it opened,
 # or "closes" when the key ends the dialog.
