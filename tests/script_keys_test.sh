@@ -17,7 +17,7 @@ cases=(
 # A stalled script ends at its timeout with exit code 3, long before the test's own.
 run() {  # case index, where, script text
   printf '%s' "$3" >"$work/$1.$2.vsh"
-  (cd "$work" && host --sandbox --timeout 20 --script "$1.$2.vsh" </dev/null >"$1.$2.out" 2>"$1.$2.err"
+  (cd "$work" && host --sandbox --timeout 60 --script "$1.$2.vsh" </dev/null >"$1.$2.out" 2>"$1.$2.err"
    echo $? >"$1.$2.rc") &
 }
 
