@@ -15,13 +15,18 @@ own_wine "$build/wine-null"
 cc -shared -fPIC -o "$work/hold_explorer.so" "$here/tests/fixtures/hold_explorer.c" ||
   fail "cannot build the explorer-holding library"
 explorer= host=
-# Whatever the test ends on, the explorer it holds goes on and the host it started ends.
+# Whatever the test ends on, every explorer it holds goes on and the host it started ends.
 let_go() {
-  [ -n "$explorer" ] && kill -CONT "$explorer" 2>/dev/null
+  [ -z "$explorer" ] || xargs kill -CONT <"$work/held" 2>/dev/null
   [ -n "$host" ] && kill "$host" 2>/dev/null
 }
 at_exit let_go
-failure_details() { echo "--- output:"; cat "$work/out" "$work/err" 2>/dev/null; }
+failure_details() {
+  echo "--- output:"
+  cat "$work/out" "$work/err" 2>/dev/null
+  echo "--- explorers held:"
+  xargs -r ps -o pid,stat,etimes,args -p <"$work/held"
+}
 
 # start_held_host TIMEOUT: the host runs a session that needs its window, with every explorer it
 # starts held; $explorer is the first one, once there is one.
