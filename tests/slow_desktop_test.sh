@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # A headless host and its desktop's explorer.exe when that explorer is as slow to start as on a
-# loaded machine. The explorer is held from its very start (a preloaded library stops it before
-# Wine makes anything of it), so the test never races it. Held 12 s, longer than the 10 s Wine
-# itself gives it, the host must wait and then run its session. Held past the host's time limit,
-# the host must end it once it has started: nothing of the host may hold its standard error after
-# it. In a scratch copy of the null-driver prefix, so that only this test's explorers are held.
+# loaded machine. A preloaded library stops the explorer at a point of its start, so the test
+# never races it. Held 12 s from its start as it loads its window system, longer than the 10 s
+# Wine itself waits for a desktop window, the host must wait and then run its session. Held past
+# the host's time limit, before Wine has made it or once it has, the host must end it: nothing of
+# the host may hold its standard error after it. In a scratch copy of the null-driver prefix, so
+# that only this test's explorers are held.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 require_tools cc
@@ -28,12 +29,12 @@ failure_details() {
   xargs -r ps -o pid,stat,etimes,args -p <"$work/held"
 }
 
-# start_held_host TIMEOUT: the host runs a session that needs its window, with every explorer it
-# starts held; $explorer is the first one, once there is one.
+# start_held_host AT TIMEOUT: the host runs a session that needs its window, with every explorer
+# it starts held at AT (start, window); $explorer is the first one, once there is one.
 start_held_host() {
   : >"$work/held"
-  printf 'new A\ncommand snap\n' | VOREL_HOLD_FILE=$work/held LD_PRELOAD=$work/hold_explorer.so \
-    "$here/scripts/wine-env" "$build/bin/vhost.exe" --sandbox --timeout "$1" --script - >"$work/out" 2>"$work/err" &
+  printf 'new A\ncommand snap\n' | VOREL_HOLD_FILE=$work/held VOREL_HOLD_AT=$1 LD_PRELOAD=$work/hold_explorer.so \
+    "$here/scripts/wine-env" "$build/bin/vhost.exe" --sandbox --timeout "$2" --script - >"$work/out" 2>"$work/err" &
   host=$!
   wait_until 60 "the host started no explorer for its desktop" test -s "$work/held"
   explorer=$(head -1 "$work/held")
@@ -44,8 +45,8 @@ held_for() { [ "$(explorer_age)" -ge "$1" ]; }
 explorer_gone() { wait_detail=$(ps -o pid,stat,etimes,args -p "$explorer" | tail -n +2); [ -z "$wait_detail" ]; }
 host_ended() { ! kill -0 "$host" 2>/dev/null; }
 
-step "an explorer held 12 s from its start"
-start_held_host 90
+step "an explorer held 12 s from its start, as it loads its window system"
+start_held_host window 90
 wait_until 60 "the held explorer did not become 12 s old" held_for 12
 host_ended && fail "the host ended while its desktop's explorer was held"
 [ -s "$work/out" ] && fail "the session ran before its desktop was ready"
@@ -57,16 +58,19 @@ host=
 [ $rc = 0 ] || fail "exit code $rc after a slow explorer"
 [ "$(cat "$work/out")" = $'Command: snap\nsnapmode = 1' ] || fail "the session did not run after a slow explorer"
 
-step "an explorer held past the host's time limit"
-start_held_host 2
-wait_until 60 "the host did not say its time limit was past" grep -q 'did not finish within 2 s' "$work/err"
-kill -CONT "$explorer"
-wait_until 40 "the host did not end after its time limit" host_ended
-wait "$host"
-rc=$?
-host=
-[ $rc = 3 ] || fail "exit code $rc at the time limit, expected 3"
-# The explorer was still starting when the limit was past: the host ended it once it had started.
-wait_until 40 "the explorer outlived its host" explorer_gone
-explorer=
+# The time limit is past while the explorer is held: before Wine has made it, the host is still
+# in the call that starts it; once it has, the host waits for its desktop window.
+for at in start window; do
+  step "an explorer held at its $at past the host's time limit"
+  start_held_host $at 2
+  wait_until 60 "the host did not say its time limit was past" grep -q 'did not finish within 2 s' "$work/err"
+  kill -CONT "$explorer"
+  wait_until 40 "the host did not end after its time limit" host_ended
+  wait "$host"
+  rc=$?
+  host=
+  [ $rc = 3 ] || fail "exit code $rc at the time limit, expected 3"
+  wait_until 40 "the explorer outlived its host" explorer_gone
+  explorer=
+done
 echo "the host waited for its desktop's slow explorer, and left none behind at its time limit"
