@@ -17,10 +17,25 @@ MiB=$((1024 * 1024))
 step "scripts refused before anything runs"
 # Refused before anything runs: the script (written by the command, read from standard input or
 # from the file given), the exit code, the one line on standard error, and nothing on standard output.
+# Each limit at its edge: what is just within it passes its check, and the line after it is the one
+# refused; one more is refused at its own line.
 long_path() {  # Software\ and 256 names of 255 characters and one of 11: 65556 characters in all
   printf 'reg create HKLM\\Software'
   for _ in $(seq 256); do printf '\\%s' "$(many 255 k)"; done
   printf '\\kkkkkkkkkkk\n'
+}
+# reg create of a key under HKLM\Software whose path below the root is N characters long.
+key_path() {
+  local left=$(($1 - 8))
+  printf 'reg create HKLM\\Software'
+  while [ $left -gt 256 ]; do printf '\\%s' "$(many 255 k)"; left=$((left - 256)); done
+  printf '\\%s\n' "$(many $((left - 1)) k)"
+}
+# N tokens in echo lines of at most 1000 tokens each.
+tokens() {
+  local full="echo$(many 999 ' ' | sed 's/ / x/g')"
+  yes "$full" | head -n $(($1 / 1000))
+  [ $(($1 % 1000)) = 0 ] || echo "${full:0:$(($1 % 1000 * 2 + 2))}"
 }
 refused=(
   'yes "echo x"' - \
@@ -59,6 +74,20 @@ refused=(
   '-:2: load: a file path of 65547 characters (at most 259)'
   'echo new A; echo "type $(many 65537 a)"' - \
   '-:2: type: a text of 65537 characters to type (at most 65536)'
+  'tokens 1048575; echo bogus' - \
+  '-:1050: unknown action "bogus"'
+  'tokens 1048576; echo echo' - \
+  '-:1050: more than 1048576 tokens in the script'
+  'key_path 32766; echo bogus' - \
+  '-:2: unknown action "bogus"'
+  'key_path 32767' - \
+  '-:1: reg create: a key path of 32767 characters (the registry takes at most 32766 in one call)'
+  'echo new A; echo "load $(many 259 x)"; echo bogus' - \
+  '-:3: unknown action "bogus"'
+  'echo new A; echo "load $(many 260 x)"' - \
+  '-:2: load: a file path of 260 characters (at most 259)'
+  'echo new A; echo "type $(many 65536 a)"; echo bogus' - \
+  '-:3: unknown action "bogus"'
   'many $MiB x' - \
   "-:1: unknown action \"$(many 64 x)...\" (1048576 bytes)"
   'echo "press ctrl+$(many 100000 q)"' - \
