@@ -184,4 +184,13 @@ done
 ! has_key "$live" || note_failure "the killed host's key $live was left behind by 5 hosts after it"
 printf 'reg delete HKCU\\Software\\VorelSandbox\\%s\n' "$foreign" | host --script -
 
+step "no scratch registry left behind"
+# With no other host in this prefix, none is left once a sandboxed session or export has ended.
+for how in "--script -" "--export $work/sandbox.reg HKEY_LOCAL_MACHINE"; do
+  read -ra args <<<"$how"
+  printf 'echo a\n' | host --sandbox "${args[@]}" >/dev/null 2>&1
+  left=$(reg_query 'HKCU\Software\VorelSandbox' | sed -n 's/^HKEY_CURRENT_USER\\Software\\VorelSandbox\\//p')
+  check "no scratch key left after --sandbox $how" "$left" ""
+done
+
 finish_checks "all host limit checks passed"
