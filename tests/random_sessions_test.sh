@@ -28,7 +28,7 @@ stall_limit=30 host_limit=600
 last_marker() { grep -oE '@([0-9]+|end)$' "$1" | tail -1; }
 
 run() {  # seed
-  local base="$work/$1" host marker seen= deadline
+  local base="$work/$1" host
   if ! wine "$here/build/bin/random_script.exe" "$1" "$actions" </dev/null >"$base.vsh" 2>"$base.gen"; then
     echo gen >"$base.rc"; return
   fi
@@ -36,18 +36,11 @@ run() {  # seed
   (cd "$work" && exec "$here/scripts/wine-env" "$here/build/fixtures/vhost.exe" \
      --sandbox --timeout $host_limit --script "$1.vsh" </dev/null >"$1.out" 2>"$1.err") &
   host=$!
-  deadline=$((SECONDS + stall_limit))
-  while kill -0 $host 2>/dev/null; do
-    marker=$(last_marker "$base.out")
-    [ "$marker" = "$seen" ] || { seen=$marker; deadline=$((SECONDS + stall_limit)); }
-    if [ $SECONDS -ge $deadline ]; then
-      kill -9 $host 2>/dev/null
-      wait $host
-      echo stalled >"$base.rc"
-      return
-    fi
-    sleep 0.5
-  done
+  if ! watch_progress $stall_limit "$base.out" $host; then
+    wait $host
+    echo stalled >"$base.rc"
+    return
+  fi
   wait $host
   echo $? >"$base.rc"
 }
