@@ -233,7 +233,8 @@ static void calibrate(Case& c)
     enter(c);
     long calls = callsForRound(floorFilter, c.msg);
     for (int v = 0; v < kVariants; ++v) {
-        c.calls[v] = variants[v].filter == vorelFilter ? calls : callsForRound(variants[v].filter, c.msg);
+        bool likeFloor = variants[v].filter == vorelFilter || variants[v].filter == floorFilter;
+        c.calls[v] = likeFloor ? calls : callsForRound(variants[v].filter, c.msg);
         c.best[v] = 1e30;
     }
     leave(c);

@@ -12,8 +12,13 @@ work_folder
   echo 'echo last load'
   echo 'press F2'
 } >"$work/cycles.vsh"
-"$here/scripts/wine-env" "$here/build/bin/vhost.exe" --sandbox --timeout 100 --script "$work/cycles.vsh" \
-  </dev/null >"$work/out" 2>"$work/err"
+# Hung when no load or unload is reported for 30 s; the host's own limit is a last resort.
+"$here/scripts/wine-env" "$here/build/bin/vhost.exe" --sandbox --timeout 3600 --script "$work/cycles.vsh" \
+  </dev/null >"$work/out" 2>"$work/err" &
+host=$!
+watch_progress 30 "$work/out" $host ||
+  note_failure "no progress for 30 s, after $(grep -c '^Loading Vorel... done$' "$work/out") loads"
+wait $host
 rc=$?
 [ "$rc" = 0 ] || { note_failure "exit code $rc, expected 0"; cat "$work/err" >&2; }
 loads=$(grep -c '^Loading Vorel... done$' "$work/out")

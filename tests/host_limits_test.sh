@@ -17,10 +17,25 @@ MiB=$((1024 * 1024))
 step "scripts refused before anything runs"
 # Refused before anything runs: the script (written by the command, read from standard input or
 # from the file given), the exit code, the one line on standard error, and nothing on standard output.
+# Each limit at its edge: what is just within it passes its check, and the line after it is the one
+# refused; one more is refused at its own line.
 long_path() {  # Software\ and 256 names of 255 characters and one of 11: 65556 characters in all
   printf 'reg create HKLM\\Software'
   for _ in $(seq 256); do printf '\\%s' "$(many 255 k)"; done
   printf '\\kkkkkkkkkkk\n'
+}
+# reg create of a key under HKLM\Software whose path below the root is N characters long.
+key_path() {
+  local left=$(($1 - 8))
+  printf 'reg create HKLM\\Software'
+  while [ $left -gt 256 ]; do printf '\\%s' "$(many 255 k)"; left=$((left - 256)); done
+  printf '\\%s\n' "$(many $((left - 1)) k)"
+}
+# N tokens in echo lines of at most 1000 tokens each.
+tokens() {
+  local full="echo$(many 999 ' ' | sed 's/ / x/g')"
+  yes "$full" | head -n $(($1 / 1000))
+  [ $(($1 % 1000)) = 0 ] || echo "${full:0:$(($1 % 1000 * 2 + 2))}"
 }
 refused=(
   'yes "echo x"' - \
@@ -61,6 +76,20 @@ refused=(
   '-:2: type: a text of 65537 characters to type (at most 65536)'
   'echo "echo $(seq -s " " 1001)"' - \
   '-:1: echo: 1001 arguments, more than the 1000 it takes'
+  'tokens 1048575; echo bogus' - \
+  '-:1050: unknown action "bogus"'
+  'tokens 1048576; echo echo' - \
+  '-:1050: more than 1048576 tokens in the script'
+  'key_path 32766; echo bogus' - \
+  '-:2: unknown action "bogus"'
+  'key_path 32767' - \
+  '-:1: reg create: a key path of 32767 characters (the registry takes at most 32766 in one call)'
+  'echo new A; echo "load $(many 259 x)"; echo bogus' - \
+  '-:3: unknown action "bogus"'
+  'echo new A; echo "load $(many 260 x)"' - \
+  '-:2: load: a file path of 260 characters (at most 259)'
+  'echo new A; echo "type $(many 65536 a)"; echo bogus' - \
+  '-:3: unknown action "bogus"'
   'many $MiB x' - \
   "-:1: unknown action \"$(many 64 x)...\" (1048576 bytes)"
   'echo "press ctrl+$(many 100000 q)"' - \
@@ -123,30 +152,37 @@ done
 step "the scratch registry of a killed host"
 # The scratch registry of a killed host goes with the next host that starts; keys of live hosts
 # and keys of another form stay. A host that hangs says "ready" first; its scratch key is the one
-# holding its probe key (in its HKLM key), as Wine's own reg sees it. A key named with a live
-# process's id but another start time is one left behind by an earlier process with that id.
+# holding its probe key (in its HKLM key), as Wine's own reg sees it. A key named with a live process's id but
+# another start time is one left behind by an earlier process with that id. In a prefix of the
+# test's own: reg walks subkeys by index, and skips a key while others add and remove its
+# siblings; each key is then asked for by name.
+own_wine "$here/build/wine-null"
 reg_query() { "$here/scripts/wine-env" reg query "$@" 2>/dev/null | tr -d '\r'; }
-sandboxes() { reg_query 'HKCU\Software\VorelSandbox' | sed -n 's/^HKEY_CURRENT_USER\\Software\\VorelSandbox\\//p'; }
-has_key() { sandboxes | grep -qxF "$1"; }
+has_key() { "$here/scripts/wine-env" reg query "HKCU\\Software\\VorelSandbox\\$1" >/dev/null 2>&1; }
 probe=VorelHangProbe$$
 printf 'new A\nload fixture.arx\nreg create HKLM\\Software\\%s\necho ready\ncommand FXHANG\n' "$probe" >"$work/hang.vsh"
 mkfifo "$work/hang.out"
 "$here/scripts/wine-env" "$vhost" --sandbox --timeout 100 --script "$work/hang.vsh" </dev/null >"$work/hang.out" 2>/dev/null &
 hang=$!
+stop_hang() { [ -z "$hang" ] || kill -9 "$hang" 2>/dev/null; }
+at_exit stop_hang
 exec 3<"$work/hang.out"
 ready=
 while read -r -t 60 -u 3 line; do [ "$line" = ready ] && { ready=1; break; }; done
-[ -n "$ready" ] || note_failure "the hanging host did not say ready within 60 s"
+[ -n "$ready" ] || fail "the hanging host did not say ready within 60 s"
 live=$(reg_query 'HKCU\Software\VorelSandbox' /s |
        sed -n "s/^HKEY_CURRENT_USER\\\\Software\\\\VorelSandbox\\\\\\([^\\\\]*\\)\\\\HKLM\\\\Software\\\\$probe\$/\\1/p")
 IFS=- read -r pid start tick <<<"$live"
+[ -n "$pid" ] && [ -n "$start" ] && [ -n "$tick" ] ||
+  fail "no scratch key of the hanging host holds its probe key (found \"$live\")"
 reused="$pid-$((start + 1))-$tick" gone="4194300-1-1" foreign="VorelForeign$$"
 for k in "$reused" "$gone" "$foreign"; do echo "reg create HKCU\\Software\\VorelSandbox\\$k"; done | host --script -
 printf 'echo b\n' | host --sandbox --script - >/dev/null
 for k in "$live" "$foreign"; do has_key "$k" || note_failure "the key $k was removed, expected to stay"; done
 for k in "$reused" "$gone"; do ! has_key "$k" || note_failure "the key $k was left, expected to go"; done
-kill -9 $hang
+stop_hang
 wait $hang 2>/dev/null
+hang=
 exec 3<&-
 # Wine learns of the killed process from its closed connection: the next hosts wait for that.
 for _ in 1 2 3 4 5; do
@@ -155,5 +191,14 @@ for _ in 1 2 3 4 5; do
 done
 ! has_key "$live" || note_failure "the killed host's key $live was left behind by 5 hosts after it"
 printf 'reg delete HKCU\\Software\\VorelSandbox\\%s\n' "$foreign" | host --script -
+
+step "no scratch registry left behind"
+# With no other host in this prefix, none is left once a sandboxed session or export has ended.
+for how in "--script -" "--export $work/sandbox.reg HKEY_LOCAL_MACHINE"; do
+  read -ra args <<<"$how"
+  printf 'echo a\n' | host --sandbox "${args[@]}" >/dev/null 2>&1
+  left=$(reg_query 'HKCU\Software\VorelSandbox' | sed -n 's/^HKEY_CURRENT_USER\\Software\\VorelSandbox\\//p')
+  check "no scratch key left after --sandbox $how" "$left" ""
+done
 
 finish_checks "all host limit checks passed"

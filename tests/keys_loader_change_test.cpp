@@ -1,5 +1,6 @@
 // Vorel's loader while the registry changes under it: the registry's answers scripted through
-// the loader's import of RegEnumValueA, both for the loader compiled in here and in Vorel.arx.
+// the loader's import of RegEnumValueA, both for the loader compiled in here and in Vorel.arx;
+// and the access the loader and the editor ask for when they open their keys.
 #include "import_patch.h"
 #include "keys_support.h"
 
@@ -164,6 +165,38 @@ TEST_F(VorelTest, ModuleKeepsWhatItReadWhenTheKeyChangesUnderIt)
             EXPECT_EQ(runs, press(chord)) << "case " << i << ": " << c.what << ", " << chord;
         }
     }
+}
+
+// ---- the access asked for: the sandbox grants any, so only the request itself shows it
+
+typedef LONG(WINAPI* OpenKeyFn)(HKEY, LPCSTR, DWORD, REGSAM, PHKEY);
+std::vector<std::string> opened;  // "subkey access" for each open
+
+LONG WINAPI recordedOpenKey(HKEY root, LPCSTR subkey, DWORD options, REGSAM access, PHKEY key)
+{
+    opened.push_back(std::string(subkey ? subkey : "") + " " + std::to_string(access));
+    auto real = (OpenKeyFn)(void*)GetProcAddress(GetModuleHandleA("advapi32.dll"), "RegOpenKeyExA");
+    return real(root, subkey, options, access, key);
+}
+
+TEST_F(VorelTest, LoaderOpensForReadingAndEditorForWriting)
+{
+    writeValues(loaderKey, fiveBindings);
+    writeValues(editorKey, {});
+    opened.clear();
+    {
+        ImportPatch patch(GetModuleHandleA(0), "RegOpenKeyExA", (void*)recordedOpenKey);
+        ASSERT_TRUE(patch.applied()) << "the table compiled in here imports RegOpenKeyExA";
+        loadAssignments();
+        EXPECT_EQ(0, saveAssignment("F1", "one "));
+        EXPECT_EQ(0, deleteAssignment("F1"));
+    }
+    const std::string read = std::to_string(KEY_READ), all = std::to_string(KEY_ALL_ACCESS);
+    const std::vector<std::string> expected = {std::string(loaderKey) + " " + read, std::string(editorKey) + " " + all,
+                                               std::string(editorKey) + " " + all};
+    EXPECT_EQ(expected, opened);
+    deleteKey(editorKey);
+    deleteKey(loaderKey);
 }
 
 }  // namespace

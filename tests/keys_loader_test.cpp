@@ -50,12 +50,21 @@ TEST_F(VorelTest, LoaderKeyEdgeCasesThroughTheFilter)
     std::vector<Value> eighty = fillers(79), eightyOne = fillers(80);
     eighty.push_back(text("F1", "SNAP "));
     eightyOne.push_back(text("F1", "SNAP "));
+    // 85 values, of which the first five are skipped: F1 still fills the 80th slot.
+    std::vector<Value> eightyAfterSkipped;
+    for (const char* name : {"0", "1", "2", "3", "4"})
+        eightyAfterSkipped.push_back(text(name, ""));
+    for (const Value& filler : eighty)
+        eightyAfterSkipped.push_back(filler);
     const std::string z25(25, 'Z'), z27(27, 'Z');
     const LoaderCase cases[] = {
         {"no loader key", {}, "F1", ""},
         {"31 characters of data", {text("F1", "SNAP " + z25 + " ")}, "F1", "Command: SNAP\nsnapmode = 1\n" + unknown(z25)},
         // Cut to 31, it would still run SNAP.
         {"32 characters of data", {text("F1", "SNAP " + z27)}, "F1", ""},
+        // Taken by its raw size, it would run on into the next entry's key.
+        {"32 bytes of data without a terminating zero", {{"F1", REG_SZ, "SNAP " + z27}, text("F2", "ORTHO ")}, "F1",
+         ""},
         {"data of another type, no terminating zero, after longer data",
          {text("E", std::string(30, 'Q')), {"F1", REG_BINARY, "SNAP "}}, "F1", "Command: SNAP\nsnapmode = 1\n"},
         {"REG_SZ stored without its zero", {{"F1", REG_SZ, "ORTHO "}}, "F1", "Command: ORTHO\northomode = 1\n"},
@@ -64,6 +73,7 @@ TEST_F(VorelTest, LoaderKeyEdgeCasesThroughTheFilter)
          "Command: SNAP\nsnapmode = 1\n"},
         {"the 80th value", eighty, "F1", "Command: SNAP\nsnapmode = 1\n"},
         {"the 81st value", eightyOne, "F1", ""},
+        {"the 80th binding after five skipped values", eightyAfterSkipped, "F1", "Command: SNAP\nsnapmode = 1\n"},
     };
     start({});
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
@@ -126,6 +136,8 @@ TEST_F(VorelTest, LoaderFillsTheTableFromTheRegistry)
          true,
          {text("A", q30), {"B", REG_BINARY, "SNAP "}, {"C", REG_SZ, "ORTHO"}, {"D", REG_BINARY, padded("b80", 80)}},
          {{"A", q30.c_str()}, {"B", "SNAP "}, {"C", "ORTHO"}}},
+        {"32 bytes without a terminating zero", true, {{"A", REG_BINARY, padded("b32", 32)}, text("B", "next ")},
+         {{"B", "next "}}},
         {"other types",
          true,
          {{"A", REG_DWORD, std::string("AB \0", 4)}, {"B", REG_DWORD, std::string(4, '\0')},

@@ -90,6 +90,32 @@ wait_until() {
   done
 }
 
+# watch_progress SECONDS FILE PID: waits until the process PID ends. When FILE, where it writes
+# as it goes, has not grown for SECONDS, the process is hung however long it has run so far: it
+# is ended, and the status is 1. On a loaded machine a long run takes far longer than on an idle
+# one while still making progress, so a total time would say nothing.
+watch_progress() {
+  local limit=$1 file=$2 pid=$3 size=-1 now deadline
+  while kill -0 "$pid" 2>/dev/null; do
+    now=$(stat -c %s "$file" 2>/dev/null || echo 0)
+    [ "$now" = "$size" ] || { size=$now; deadline=$((SECONDS + limit)); }
+    if [ $SECONDS -ge $deadline ]; then
+      kill -9 "$pid" 2>/dev/null
+      return 1
+    fi
+    sleep 0.5
+  done
+}
+
+# ---- the host program
+
+# host ARGUMENT...: the built host program, in the prefix scripts/wine-env picks; fixture_host: the
+# tests' copy of it, beside the fixture modules it loads by bare name; typed: scripts/host as people
+# type it, in the tests' headless prefix, ended after 60 s.
+host() { "$here/scripts/wine-env" "$here/build/bin/vhost.exe" "$@"; }
+fixture_host() { "$here/scripts/wine-env" "$here/build/fixtures/vhost.exe" "$@"; }
+typed() { (cd "$here" && VOREL_WINEPREFIX="$here/build/wine-null" timeout 60 scripts/host "$@"); }
+
 # ---- Wine prefixes of the test's own
 
 # scratch_prefix SOURCE COPY: COPY is a scratch copy of the Wine prefix SOURCE; whatever Wine runs

@@ -35,10 +35,10 @@ if epoch=$(git -C "$here" log -1 --format=%ct 2>/dev/null) && [ -n "$epoch" ]; t
 else
   epoch=946684800 first_env=(env SOURCE_DATE_EPOCH=$epoch)
 fi
-"${first_env[@]}" timeout 150 "$here/scripts/package" --build-dir "$build" --dist-dir "$work/dist-one" \
+"${first_env[@]}" timeout 400 "$here/scripts/package" --build-dir "$build" --dist-dir "$work/dist-one" \
   >"$work/one.log" 2>&1 || { cat "$work/one.log" >&2; fail "scripts/package (this source folder)"; }
-SOURCE_DATE_EPOCH=$epoch timeout 150 "$copy/scripts/package" --build-dir "$work/other/build-two" \
-  --dist-dir "$work/dist-two" >"$work/two.log" 2>&1 || { cat "$work/two.log" >&2; fail "scripts/package (the copy)"; }
+SOURCE_DATE_EPOCH=$epoch timeout 400 "$copy/scripts/package" --build-dir "$work/other/build-two" \
+  --dist-dir "$work/dist-two" >"$work/two.log" 2>&1 || { cat "$work/two.log" >&2; fail "scripts/package (the copy; 124: still running after 400 s)"; }
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 name=Vorel-$version

@@ -2,9 +2,8 @@
 # Random session scripts, each of every kind of action, in and out of the Assign keys dialog: no
 # session may crash the host or hang. A run passes with exit code 0, 1, 2 (a script error is a
 # sound ending) or 5 (a breach of the host contract: the fixture modules' FXLEAK is one, and the
-# contract's own tests judge the rest); a crash (any other code, or Wine's "page fault" /
-# "Unhandled exception") or a run
-# past its timeout fails with the seed and the actions before the end.
+# contract's own tests judge the rest); a crash (any other code, or Wine's "page fault" / "Unhandled exception") or a run
+# that stops starting new actions fails with the seed and the actions before the end.
 #   tests/random_sessions_test.sh                 the suite's fixed seeds
 #   tests/random_sessions_test.sh --seed N [...]  those seeds only
 #   tests/random_sessions_test.sh --actions N     actions per script (default 400)
@@ -21,16 +20,29 @@ done
 [ ${#seeds[@]} -gt 0 ] || seeds=(1 2 3 4 5 6 7 8 9 10 11 12)
 work_folder
 wine() { "$here/scripts/wine-env" "$@"; }
-host_limit=30  # the host's own timeout (exit code 3); ours is a little longer. A run takes seconds
+# A session is hung when it starts no new action for stall_limit seconds (under load a whole run
+# can take far longer than on an idle machine, while still making progress). The host's own
+# timeout (exit code 3) is only a last resort.
+stall_limit=30 host_limit=600
+
+# The last marker in a transcript: the action after it was the last to start.
+last_marker() { grep -oE '@([0-9]+|end)$' "$1" | tail -1; }
 
 run() {  # seed
-  local base="$work/$1"
+  local base="$work/$1" host
   if ! wine "$here/build/bin/random_script.exe" "$1" "$actions" </dev/null >"$base.vsh" 2>"$base.gen"; then
     echo gen >"$base.rc"; return
   fi
   # The tests' copy of the host, beside the fixture modules the scripts load by bare name.
-  (cd "$work" && timeout -k 5 $((host_limit + 10)) "$here/scripts/wine-env" "$here/build/fixtures/vhost.exe" \
-     --sandbox --timeout $host_limit --script "$1.vsh" </dev/null >"$1.out" 2>"$1.err")
+  (cd "$work" && exec "$here/scripts/wine-env" "$here/build/fixtures/vhost.exe" \
+     --sandbox --timeout $host_limit --script "$1.vsh" </dev/null >"$1.out" 2>"$1.err") &
+  host=$!
+  if ! watch_progress $stall_limit "$base.out" $host; then
+    wait $host
+    echo stalled >"$base.rc"
+    return
+  fi
+  wait $host
   echo $? >"$base.rc"
 }
 
@@ -50,13 +62,13 @@ for seed in "${seeds[@]}"; do
     note_failure "seed $seed: the script could not be made: $(head -c 300 "$base.gen")"
     continue
   fi
-  # The last marker in the transcript: the action after it was the last to start.
-  last=$(grep -oE '@([0-9]+|end)$' "$base.out" | tail -1)
+  last=$(last_marker "$base.out")
   reached=${last#@}
   problem=
   case $rc in
     0|1|2|5) ;;
-    3|124|137) problem="hung: past its timeout (exit code $rc)" ;;
+    stalled) problem="hung: no new action for $stall_limit s" ;;
+    3) problem="hung: past the host's timeout of $host_limit s" ;;
     *) problem="crashed: exit code $rc" ;;
   esac
   if grep -qiE 'page fault|Unhandled exception' "$base.out" "$base.err"; then

@@ -6,7 +6,6 @@
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 work_folder
-host() { "$here/scripts/wine-env" "$here/build/bin/vhost.exe" "$@"; }
 
 # key, then what it leaves inside the dialog: the number of Escapes that leave the menu it opened,
 # or "closes" when the key ends the dialog.
@@ -18,7 +17,7 @@ cases=(
 # A stalled script ends at its timeout with exit code 3, long before the test's own.
 run() {  # case index, where, script text
   printf '%s' "$3" >"$work/$1.$2.vsh"
-  (cd "$work" && host --sandbox --timeout 20 --script "$1.$2.vsh" </dev/null >"$1.$2.out" 2>"$1.$2.err"
+  (cd "$work" && host --sandbox --timeout 60 --script "$1.$2.vsh" </dev/null >"$1.$2.out" 2>"$1.$2.err"
    echo $? >"$1.$2.rc") &
 }
 

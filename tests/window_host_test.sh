@@ -282,13 +282,18 @@ press_held alt F4 'Alt+F4 did not close the window' ended
 wait_exit
 [ "$rc" = 0 ] || fail "exit code $rc after Alt+F4"
 
-step "a script error in the window, and --transcript headless"
+step "a script error and a time limit in the window, and --transcript headless"
 # A script error in the window ends the program as it does headless
 printf 'new A\nactivate Nowhere\n' >"$work/wrong.vsh"
 (cd "$work" && wine_run "$host" --gui --sandbox --script wrong.vsh </dev/null >"$work/out" 2>"$work/err")
 rc=$?
 [ "$rc" = 2 ] || fail "exit code $rc for a script error"
 grep -qx 'wrong.vsh:2: activate: no drawing named Nowhere' "$work/err" || fail "no error line"
+# --timeout holds in the window as headless: a window nobody closes ends at the limit, exit code 3.
+(cd "$work" && timeout 60 "$here/scripts/wine-env" "$host" --gui --sandbox --timeout 3 </dev/null >"$work/out" 2>"$work/err")
+rc=$?
+[ "$rc" = 3 ] || fail "exit code $rc for a window left open past --timeout 3 (124: still open after 60 s)"
+grep -q 'did not finish within 3 s' "$work/err" || fail "no line for the time limit in the window"
 
 # Headless, --transcript writes the transcript to the file as well as to standard output
 out=$(printf 'echo "to both"\n' | VOREL_WINEPREFIX= "$here/scripts/wine-env" "$host" --sandbox \

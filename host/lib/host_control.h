@@ -27,6 +27,10 @@ CADHOST_API void hostUseOwnDesktop(bool visible);
 // Under Wine: closes the calling thread's desktop when it is the host's own, and waits for its
 // explorer to end, which holds the display open until then.
 CADHOST_API void hostCloseOwnDesktop();
+// Ends the explorer of the host's own desktop, started or still starting, and waits for it to go
+// (at most a few seconds). It runs at exit too; a program that ends itself without exit handlers
+// calls it first.
+CADHOST_API void hostEndDesktopExplorer();
 // Creates the host main window, which is also the drawing window that takes keys and commands.
 CADHOST_API HWND hostCreateMainWindow(bool visible);
 CADHOST_API void hostDestroyMainWindow();

@@ -17,16 +17,11 @@ const char kHeadlessDesktopSize[] = "1024x768";
 // How long the program waits at its end for the explorer of its closed desktop to go.
 const DWORD kDesktopEndLimitMs = 5000;
 
-HANDLE desktopExplorer = 0;
-
-// Wine ends a desktop's explorer a second after the desktop's last program has gone; until then it
-// holds the standard error it inherited, like every program Wine starts, and whoever reads that
-// waits. Nothing else is on the host's own desktop, so at the host's exit its explorer goes at once.
-void endDesktopWindow()
-{
-    TerminateProcess(desktopExplorer, 0);
-    CloseHandle(desktopExplorer);
-}
+// An explorer still being made has no handle yet: the event is set once its start has come back,
+// and the host's end waits that long for it, so that it ends an explorer that starts late too.
+HANDLE explorerCreated = 0;
+HANDLE volatile desktopExplorer = 0;
+const DWORD kExplorerCreateWaitMs = 30000;
 
 bool underWine()
 {
@@ -34,49 +29,76 @@ bool underWine()
     return ntdll && GetProcAddress(ntdll, "wine_get_version");
 }
 
-// Under Wine a desktop gets its desktop window, and with it the display driver of every window
-// on it, from an explorer.exe for that desktop. Wine starts one at the first window call on the
-// desktop but waits only 10 s for it; on a loaded machine it can take longer, and the desktop is
-// then made without a driver, so no window can be created on it. Started here, explorer gets the
-// time it needs. It is given no standard input or output of the host's.
+// The system's own explorer, as Wine starts it, not the 32-bit one a 32-bit host is redirected to,
+// for the desktop fullName. It is given no standard input or output of the host's.
 //
 // A headless desktop names Wine's null driver itself (explorer's /desktop=NAME,SIZE,DRIVER): the
 // prefix's own driver list (HKCU\Software\Wine\Drivers "Graphics", x11 alone in a fresh prefix)
 // would fail there without a display, and no window could be made. The window's desktop takes
 // the prefix's list, as it is to be seen.
-void startDesktopWindow(const char* desktop, bool visible)
+bool createExplorer(char* fullName, const char* desktop, bool visible, PROCESS_INFORMATION& process)
 {
-    char station[64] = "", fullName[160];
-    if (desktopExplorer || !GetUserObjectInformationA(GetProcessWindowStation(), UOI_NAME, station, sizeof station, 0))
-        return;
-    snprintf(fullName, sizeof fullName, "%s\\%s", station, desktop);
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     startup.lpDesktop = fullName;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    PROCESS_INFORMATION process;
     char commandLine[200];
     if (visible)
         snprintf(commandLine, sizeof commandLine, "C:\\windows\\system32\\explorer.exe /desktop");
     else
         snprintf(commandLine, sizeof commandLine, "C:\\windows\\system32\\explorer.exe /desktop=%s,%s,null", desktop,
                  kHeadlessDesktopSize);
-    // The system's own explorer, as Wine starts it, not the 32-bit one a 32-bit host is redirected to.
     void* redirection = 0;
     BOOL redirected = Wow64DisableWow64FsRedirection(&redirection);
     BOOL started = CreateProcessA(0, commandLine, 0, 0, FALSE, 0, 0, "C:\\windows\\system32", &startup, &process);
     if (redirected)
         Wow64RevertWow64FsRedirection(redirection);
-    if (!started)
+    return started != FALSE;
+}
+
+// Under Wine a desktop gets its desktop window, and with it the display driver of every window
+// on it, from an explorer.exe for that desktop. Wine starts one at the first window call on the
+// desktop but waits only 10 s for it; on a loaded machine it can take longer, and the desktop is
+// then made without a driver, so no window can be created on it. Started here, explorer gets the
+// time it needs.
+void startDesktopWindow(const char* desktop, bool visible)
+{
+    char station[64] = "", fullName[160];
+    if (explorerCreated || !GetUserObjectInformationA(GetProcessWindowStation(), UOI_NAME, station, sizeof station, 0))
         return;
+    snprintf(fullName, sizeof fullName, "%s\\%s", station, desktop);
+    explorerCreated = CreateEventA(0, TRUE, FALSE, 0);
+    atexit(hostEndDesktopExplorer);
+    PROCESS_INFORMATION process;
+    bool started = createExplorer(fullName, desktop, visible, process);
+    if (started) {
+        CloseHandle(process.hThread);
+        desktopExplorer = process.hProcess;
+    }
+    SetEvent(explorerCreated);
     // Idle once its desktop window is made; it returns as well if explorer ends.
-    WaitForInputIdle(process.hProcess, kDesktopStartLimitMs);
-    CloseHandle(process.hThread);
-    desktopExplorer = process.hProcess;
-    atexit(endDesktopWindow);
+    if (started)
+        WaitForInputIdle(process.hProcess, kDesktopStartLimitMs);
 }
 
 }  // namespace
+
+// Wine ends a desktop's explorer a second after the desktop's last program has gone, and only once
+// the desktop's window exists, which it does not while the explorer is still starting; until then
+// the explorer holds the standard error it inherited (Wine passes it to every program it starts,
+// whatever handles it is given), and whoever reads that waits. Nothing else is on the host's own
+// desktop, so it is ended here at the host's exit, and waited for: no process outlives the host.
+void hostEndDesktopExplorer()
+{
+    if (explorerCreated)
+        WaitForSingleObject(explorerCreated, kExplorerCreateWaitMs);
+    HANDLE explorer = InterlockedExchangePointer(const_cast<HANDLE*>(&desktopExplorer), 0);
+    if (!explorer)
+        return;
+    TerminateProcess(explorer, 0);
+    WaitForSingleObject(explorer, kDesktopEndLimitMs);
+    CloseHandle(explorer);
+}
 
 // Key presses go to the foreground window of their desktop: each headless host gets a desktop
 // of its own, so sessions running side by side never type into each other. Under Wine the window

@@ -1,12 +1,14 @@
 # The capture belongs to the module, not to one opening: closing the dialog while it waits
 # leaves it armed, and at the next opening the first key that forms a chord is captured
-# without Next key. Keys that form no chord type and navigate as usual meanwhile.
+# without Next key. Keys that form no chord type and navigate as usual meanwhile. HOOK while the
+# filter is on leaves the capture as it is.
 reg create HKLM\Software\Quintan\Vorel
 new A
 load Vorel.arx
 command HOOKDEF
 dialog click 1027
 dialog click 2
+command HOOK
 command HOOKDEF
 # a new opening looks as always, Next key enabled, yet the capture waits
 dialog show
