@@ -380,8 +380,7 @@ static ModulePaths findModules()
     ModulePaths paths;
     snprintf(paths.vorel, sizeof paths.vorel, "%s%s", hostProgramFolder(), "Vorel.arx");
     snprintf(paths.empty, sizeof paths.empty, "%s%s", hostProgramFolder(), "..\\fixtures\\empty_module.arx");
-    snprintf(paths.baseline, sizeof paths.baseline, "%s%s", hostProgramFolder(),
-             "..\\fixtures\\baseline_filters.arx");
+    snprintf(paths.baseline, sizeof paths.baseline, "%s%s", hostProgramFolder(), "..\\fixtures\\baseline_filters.arx");
     return paths;
 }
 
@@ -545,12 +544,14 @@ static bool timeLoads(const ModulePaths& paths, LoadTimes* times)
 
 static void printLoadTimes(const LoadTimes& times)
 {
-    printf("\nLoad, fastest of %d: Vorel.arx with 80 bindings %.0f us; an empty module and the same 80 "
-           "registry reads %.0f us (%.2fx)\n",
-           kLoadRounds, times.vorelLoad * 1e6, times.emptyLoad * 1e6, times.vorelLoad / times.emptyLoad);
-    printf("HOOK after UNHOOK, refilling 80 bindings, fastest of %d: %.0f us (the 80 registry reads alone "
-           "%.0f us)\n\n",
-           kLoadRounds, times.refill * 1e6, times.reads * 1e6);
+    printf(
+        "\nLoad, fastest of %d: Vorel.arx with 80 bindings %.0f us; an empty module and the same 80 "
+        "registry reads %.0f us (%.2fx)\n",
+        kLoadRounds, times.vorelLoad * 1e6, times.emptyLoad * 1e6, times.vorelLoad / times.emptyLoad);
+    printf(
+        "HOOK after UNHOOK, refilling 80 bindings, fastest of %d: %.0f us (the 80 registry reads alone "
+        "%.0f us)\n\n",
+        kLoadRounds, times.refill * 1e6, times.reads * 1e6);
 }
 
 static void printRatios(const Case (&cases)[kCases], double typedVorel, double typedFloor)
@@ -596,9 +597,10 @@ int main()
         fprintf(stderr, "filter_bench: a typed F9 did not arrive or was not taken as bound\n");
         return 1;
     }
-    printf("\nF9 typed after %lu ms without input, taken from the queue, median of %d: Vorel %.0f ns, floor %.0f "
-           "ns\n",
-           kTypingGapMs, kTypedKeys, typedVorel * 1e9, typedFloor * 1e9);
+    printf(
+        "\nF9 typed after %lu ms without input, taken from the queue, median of %d: Vorel %.0f ns, floor %.0f "
+        "ns\n",
+        kTypingGapMs, kTypedKeys, typedVorel * 1e9, typedFloor * 1e9);
     unload(paths.baseline);
 
     LoadTimes loads;

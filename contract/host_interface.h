@@ -27,7 +27,7 @@ enum AppMsgCode {
     kUnloadDwgMsg = 4,
 };
 enum AppRetCode { kRetOK = 0, kRetError = 3 };
-}
+}  // namespace AcRx
 
 class AcRxClass;
 
@@ -66,10 +66,9 @@ class AcEdCommand;
 
 class AcEdCommandStack : public AcRxObject {
 public:
-    virtual Acad::ErrorStatus addCommand(const char* group, const char* globalName, const char* localName,
-                                         int flags, AcRxFunctionPtr handler, AcEdUIContext* uiContext = 0,
-                                         int functionCode = -1, HINSTANCE resourceHandle = 0,
-                                         AcEdCommand** commandOut = 0) = 0;
+    virtual Acad::ErrorStatus addCommand(const char* group, const char* globalName, const char* localName, int flags,
+                                         AcRxFunctionPtr handler, AcEdUIContext* uiContext = 0, int functionCode = -1,
+                                         HINSTANCE resourceHandle = 0, AcEdCommand** commandOut = 0) = 0;
     virtual Acad::ErrorStatus removeGroup(const char* group) = 0;
 };
 
@@ -82,17 +81,33 @@ typedef double ads_matrix[4][4];
 
 class AcEdInputContextReactor {
 public:
-    virtual void beginGetPoint(const AcGePoint3d* pointIn, const char* prompt, int initGetFlags, const char* keywords) {}
+    virtual void beginGetPoint(const AcGePoint3d* pointIn, const char* prompt, int initGetFlags, const char* keywords)
+    {
+    }
     virtual void endGetPoint(int status, const AcGePoint3d& pointOut, const char* keyword) {}
-    virtual void beginGetAngle(const AcGePoint3d* pointIn, const char* prompt, int initGetFlags, const char* keywords) {}
+    virtual void beginGetAngle(const AcGePoint3d* pointIn, const char* prompt, int initGetFlags, const char* keywords)
+    {
+    }
     virtual void endGetAngle(int status, double angle, const char* keyword) {}
-    virtual void beginGetDistance(const AcGePoint3d* pointIn, const char* prompt, int initGetFlags, const char* keywords) {}
+    virtual void beginGetDistance(const AcGePoint3d* pointIn, const char* prompt, int initGetFlags,
+                                  const char* keywords)
+    {
+    }
     virtual void endGetDistance(int status, double distance, const char* keyword) {}
-    virtual void beginGetOrientation(const AcGePoint3d* pointIn, const char* prompt, int initGetFlags, const char* keywords) {}
+    virtual void beginGetOrientation(const AcGePoint3d* pointIn, const char* prompt, int initGetFlags,
+                                     const char* keywords)
+    {
+    }
     virtual void endGetOrientation(int status, double angle, const char* keyword) {}
-    virtual void beginGetCorner(const AcGePoint3d* firstCorner, const char* prompt, int initGetFlags, const char* keywords) {}
+    virtual void beginGetCorner(const AcGePoint3d* firstCorner, const char* prompt, int initGetFlags,
+                                const char* keywords)
+    {
+    }
     virtual void endGetCorner(int status, const AcGePoint3d& secondCorner, const char* keyword) {}
-    virtual void beginGetScaleFactor(const AcGePoint3d* pointIn, const char* prompt, int initGetFlags, const char* keywords) {}
+    virtual void beginGetScaleFactor(const AcGePoint3d* pointIn, const char* prompt, int initGetFlags,
+                                     const char* keywords)
+    {
+    }
     virtual void endGetScaleFactor(int status, double factor, const char* keyword) {}
     virtual void beginGetString(const char* prompt, int initGetFlags) {}
     virtual void endGetString(int status, const char* input) {}
@@ -108,9 +123,13 @@ public:
     virtual void endEntsel(int status, const ads_name entity, const AcGePoint3d& pickPoint, const char* keyword) {}
     virtual void beginNentsel(const char* prompt, bool pickFlag, int initGetFlags, const char* keywords) {}
     virtual void endNentsel(int status, const ads_name entity, const AcGePoint3d& pickPoint, const ads_matrix xform,
-                            const void* containers, const char* keyword) {}
+                            const void* containers, const char* keyword)
+    {
+    }
     virtual void beginSSGet(const char* prompt, int initGetFlags, const char* keywords, const char* selectModes,
-                            const AcGePoint3d* points, const void* filter) {}
+                            const AcGePoint3d* points, const void* filter)
+    {
+    }
     virtual void endSSGet(int status, const void* selection) {}
     virtual void beginDragSequence(const char* prompt) {}
     virtual void endDragSequence(int status, const AcGePoint3d& pickPoint, const AcGePoint3d& cursor) {}

@@ -11,8 +11,8 @@
 extern "C" __declspec(dllexport) UINT __stdcall FindLoaderKey(MSIHANDLE install)
 {
     HKEY key;
-    LONG result = RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Quintan\\Vorel2000", 0,
-                                KEY_QUERY_VALUE | KEY_WOW64_32KEY, &key);
+    LONG result =
+        RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Quintan\\Vorel2000", 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &key);
     if (result == ERROR_SUCCESS)
         RegCloseKey(key);
     if (result != ERROR_FILE_NOT_FOUND)

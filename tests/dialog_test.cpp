@@ -37,8 +37,18 @@ const TemplateItem expectedItems[] = {
 class TemplateReader {
 public:
     explicit TemplateReader(const BYTE* data) : p(data), start(data) {}
-    WORD word() { WORD w = *(const WORD*)p; p += 2; return w; }
-    DWORD dword() { DWORD d = *(const DWORD*)p; p += 4; return d; }
+    WORD word()
+    {
+        WORD w = *(const WORD*)p;
+        p += 2;
+        return w;
+    }
+    DWORD dword()
+    {
+        DWORD d = *(const DWORD*)p;
+        p += 4;
+        return d;
+    }
     std::string text()
     {
         std::string s;

@@ -85,10 +85,7 @@ public:
         sends += std::string(hostDocument ? hostDocumentName(hostDocument) : "none") + ":" + text + "|";
         return host()->sendStringToExecute(hostDocument, text, activate, wrapUpInactiveDoc, echoString);
     }
-    Acad::ErrorStatus pushResourceHandle(HINSTANCE instance) override
-    {
-        return host()->pushResourceHandle(instance);
-    }
+    Acad::ErrorStatus pushResourceHandle(HINSTANCE instance) override { return host()->pushResourceHandle(instance); }
     Acad::ErrorStatus popResourceHandle() override { return host()->popResourceHandle(); }
 
 private:
@@ -224,7 +221,7 @@ MSG keyDown(UINT virtualKey)
 
 struct KeyCase {
     const char* actions;  // run before the key, each case after the one before it
-    bool rewritten;       // into a backspace; otherwise the record stays exactly as it was
+    bool rewritten;  // into a backspace; otherwise the record stays exactly as it was
     const char* sends;
     const char* runs;  // what the host prints as the sent text runs
 };

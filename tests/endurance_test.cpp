@@ -39,7 +39,8 @@ SIZE_T committedPrivateBytes()
 {
     SIZE_T total = 0;
     MEMORY_BASIC_INFORMATION info;
-    for (const char* at = 0; VirtualQuery(at, &info, sizeof info) == sizeof info; at = (const char*)info.BaseAddress + info.RegionSize) {
+    for (const char* at = 0; VirtualQuery(at, &info, sizeof info) == sizeof info;
+         at = (const char*)info.BaseAddress + info.RegionSize) {
         if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE)
             total += info.RegionSize;
         if ((const char*)info.BaseAddress + info.RegionSize < at)
@@ -69,10 +70,11 @@ Resources measure()
 
 void print(const char* when, const Resources& r)
 {
-    printf("%s: thread-storage probe %lu; handles %lu, probe %#x; GDI objects %lu, probe %#x; "
-           "USER objects %lu, %d windows; %lu KiB committed private memory\n",
-           when, r.tlsProbe, r.handleCount, (unsigned)r.handleProbe, r.gdiCount, (unsigned)r.gdiProbe, r.userCount,
-           r.windows, (unsigned long)(r.privateBytes / 1024));
+    printf(
+        "%s: thread-storage probe %lu; handles %lu, probe %#x; GDI objects %lu, probe %#x; "
+        "USER objects %lu, %d windows; %lu KiB committed private memory\n",
+        when, r.tlsProbe, r.handleCount, (unsigned)r.handleProbe, r.gdiCount, (unsigned)r.gdiProbe, r.userCount,
+        r.windows, (unsigned long)(r.privateBytes / 1024));
 }
 
 class EnduranceTest : public HostWindowTest {

@@ -131,8 +131,7 @@ TEST(HostDrawings, TextSentToAClosedDrawingIsRefused)
 
 // ---- the host's own choices, which the suite runs both ways (VOREL_HOST_ATTACH, VOREL_HOST_REGISTRY)
 
-class IdleReactor : public AcEdInputContextReactor {
-};
+class IdleReactor : public AcEdInputContextReactor {};
 
 TEST(HostChoices, ASecondAttachIsOneAttachmentOrTwoAsChosen)
 {
@@ -226,12 +225,8 @@ TEST(HostTranscript, TheLastLineIsTheOpenOneOrTheLastEnded)
         std::vector<const char*> pieces;
         const char* lastLine;
     } cases[] = {
-        {{"one\n", "two\n"}, "two"},
-        {{"one\ntwo"}, "two"},
-        {{"Command: ", "SNAP"}, "Command: SNAP"},
-        {{"done\n", "\n"}, ""},
-        {{"a\n", "b\nc\n"}, "c"},
-        {{"half", " a line\n"}, "half a line"},
+        {{"one\n", "two\n"}, "two"}, {{"one\ntwo"}, "two"},    {{"Command: ", "SNAP"}, "Command: SNAP"},
+        {{"done\n", "\n"}, ""},      {{"a\n", "b\nc\n"}, "c"}, {{"half", " a line\n"}, "half a line"},
     };
     hostSetOutput([](const char*) {});
     for (const auto& c : cases) {

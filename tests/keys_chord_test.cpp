@@ -11,7 +11,7 @@ struct ChordCase {
     const char* chord;  // as hostParseChord takes it, or 0 to press modifiers + virtualKey
     int modifiers;
     UINT virtualKey;
-    const char* runs;     // the word the bound command text runs, or 0 for nothing
+    const char* runs;  // the word the bound command text runs, or 0 for nothing
     const char* pending;  // what the key leaves typed on the command line
 };
 
@@ -19,16 +19,37 @@ TEST_F(VorelTest, KeyPressesFormChordsByTheirNames)
 {
     // Each chord is bound to a word of its own. The decoys are what a chord must never be: a
     // plain key, Shift, key names longer than two characters (F10, the modifier keys themselves).
-    start({text("CTRL+A", "ctrlA "), text("ALT+A", "altA "), text("CTRL+ALT+A", "ctrlAltA "),
-           text("CTRL+5", "ctrl5 "), text("ALT+7", "alt7 "), text("CTRL+ALT+F2", "ctrlAltF2 "),
-           text("F1", "f1 "), text("F2", "f2 "), text("F9", "f9 "), text("ALT+F9", "altF9 "),
-           text("CTRL+Up", "ctrlUp "), text("Up", "up "), text("CTRL+", "ctrlEmpty "), text("ALT+", "altEmpty "),
-           text("A", "decoyA "), text("5", "decoy5 "), text("SHIFT+F2", "decoyShiftF2 "),
-           text("F10", "decoyF10 "), text("CTRL+F10", "decoyCtrlF10 "), text("ALT+F10", "decoyAltF10 "),
-           text("CTRL+ALT+F10", "decoyCtrlAltF10 "), text("F11", "decoyF11 "), text("CTRL+F12", "decoyCtrlF12 "),
-           text("CTRL+Esc", "decoyCtrlEsc "), text("CTRL+Tab", "decoyCtrlTab "), text("CTRL+Space", "decoyCtrlSpace "),
-           text("CTRL+Ctrl", "decoyCtrlCtrl "), text("ALT+Alt", "decoyAltAlt "), text("CTRL+ALT+Alt", "decoyCtrlAltAlt "),
-           text("CTRL+Shift", "decoyCtrlShift "), text("Shift", "decoyShift ")});
+    start({text("CTRL+A", "ctrlA "),
+           text("ALT+A", "altA "),
+           text("CTRL+ALT+A", "ctrlAltA "),
+           text("CTRL+5", "ctrl5 "),
+           text("ALT+7", "alt7 "),
+           text("CTRL+ALT+F2", "ctrlAltF2 "),
+           text("F1", "f1 "),
+           text("F2", "f2 "),
+           text("F9", "f9 "),
+           text("ALT+F9", "altF9 "),
+           text("CTRL+Up", "ctrlUp "),
+           text("Up", "up "),
+           text("CTRL+", "ctrlEmpty "),
+           text("ALT+", "altEmpty "),
+           text("A", "decoyA "),
+           text("5", "decoy5 "),
+           text("SHIFT+F2", "decoyShiftF2 "),
+           text("F10", "decoyF10 "),
+           text("CTRL+F10", "decoyCtrlF10 "),
+           text("ALT+F10", "decoyAltF10 "),
+           text("CTRL+ALT+F10", "decoyCtrlAltF10 "),
+           text("F11", "decoyF11 "),
+           text("CTRL+F12", "decoyCtrlF12 "),
+           text("CTRL+Esc", "decoyCtrlEsc "),
+           text("CTRL+Tab", "decoyCtrlTab "),
+           text("CTRL+Space", "decoyCtrlSpace "),
+           text("CTRL+Ctrl", "decoyCtrlCtrl "),
+           text("ALT+Alt", "decoyAltAlt "),
+           text("CTRL+ALT+Alt", "decoyCtrlAltAlt "),
+           text("CTRL+Shift", "decoyCtrlShift "),
+           text("Shift", "decoyShift ")});
     const ChordCase cases[] = {
         {"ctrl+a", 0, 0, "ctrlA", ""},
         {"alt+a", 0, 0, "altA", ""},
@@ -93,8 +114,8 @@ struct HandCase {
 TEST_F(VorelTest, RightHandCtrlAndAltFormTheSameChords)
 {
     // The right Alt key is what AltGr layouts send, with the left Ctrl: each side is Ctrl or Alt.
-    start({text("CTRL+A", "ctrlA "), text("ALT+A", "altA "), text("CTRL+ALT+A", "ctrlAltA "),
-           text("ALT+F9", "altF9 "), text("CTRL+F9", "ctrlF9 "), text("CTRL+ALT+F2", "ctrlAltF2 ")});
+    start({text("CTRL+A", "ctrlA "), text("ALT+A", "altA "), text("CTRL+ALT+A", "ctrlAltA "), text("ALT+F9", "altF9 "),
+           text("CTRL+F9", "ctrlF9 "), text("CTRL+ALT+F2", "ctrlAltF2 ")});
     const HandCase cases[] = {
         {{VK_RMENU}, 'A', "altA"},
         {{VK_RCONTROL}, 'A', "ctrlA"},

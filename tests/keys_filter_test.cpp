@@ -28,19 +28,13 @@ TEST_F(VorelTest, FilterRewritesOnlyBoundKeyDowns)
     // Records other than key-downs carry F2's scan code too, so a filter that looked at lParam
     // first would find the binding in them.
     const RecordCase cases[] = {
-        {WM_KEYDOWN, VK_F2, VK_F2, 1, true},
-        {WM_SYSKEYDOWN, VK_F2, VK_F2, 1, true},
+        {WM_KEYDOWN, VK_F2, VK_F2, 1, true},          {WM_SYSKEYDOWN, VK_F2, VK_F2, 1, true},
         {WM_KEYDOWN, VK_F2, VK_F2, 0x40000001, true},  // auto-repeat
-        {WM_KEYDOWN, VK_F1, VK_F1, 1, false},
-        {WM_KEYUP, VK_F2, VK_F2, up, false},
-        {WM_SYSKEYUP, VK_F2, VK_F2, up, false},
-        {WM_CHAR, 'x', VK_F2, 1, false},
-        {WM_SYSCHAR, 'x', VK_F2, 1, false},
-        {WM_DEADCHAR, 'x', VK_F2, 1, false},
-        {WM_MOUSEMOVE, 0, VK_F2, 0, false},
-        {WM_NULL, 0, VK_F2, 1, false},
-        {WM_KEYDOWN - 1, VK_F2, VK_F2, 1, false},
-        {WM_KEYLAST, VK_F2, VK_F2, 1, false},
+        {WM_KEYDOWN, VK_F1, VK_F1, 1, false},         {WM_KEYUP, VK_F2, VK_F2, up, false},
+        {WM_SYSKEYUP, VK_F2, VK_F2, up, false},       {WM_CHAR, 'x', VK_F2, 1, false},
+        {WM_SYSCHAR, 'x', VK_F2, 1, false},           {WM_DEADCHAR, 'x', VK_F2, 1, false},
+        {WM_MOUSEMOVE, 0, VK_F2, 0, false},           {WM_NULL, 0, VK_F2, 1, false},
+        {WM_KEYDOWN - 1, VK_F2, VK_F2, 1, false},     {WM_KEYLAST, VK_F2, VK_F2, 1, false},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         const RecordCase& c = cases[i];
@@ -59,7 +53,8 @@ TEST_F(VorelTest, FilterRewritesOnlyBoundKeyDowns)
         }
         EXPECT_EQ(expected.message, after.message) << "case " << i;
         EXPECT_EQ(expected.wParam, after.wParam) << "case " << i;
-        EXPECT_EQ(0, memcmp(&expected, &after, sizeof after)) << "case " << i << ": a field other than message/wParam changed";
+        EXPECT_EQ(0, memcmp(&expected, &after, sizeof after))
+            << "case " << i << ": a field other than message/wParam changed";
         // The command text went to the drawing, to run once the record has been handled.
         hostPumpMessages();
         int orthomode = -1;
@@ -157,7 +152,8 @@ std::vector<std::string> chordsAndDecoys(const std::vector<std::string>& names)
             const std::string texts[] = {std::string(control ? "CTRL+" : "") + (alt ? "ALT+" : "") + name,
                                          std::string(alt ? "ALT+" : "") + (control ? "CTRL+" : "") + name};
             for (const std::string& t : texts)
-                if (!t.empty() && t.size() < ASSIGNMENT_FIELD_SIZE && std::find(chords.begin(), chords.end(), t) == chords.end())
+                if (!t.empty() && t.size() < ASSIGNMENT_FIELD_SIZE &&
+                    std::find(chords.begin(), chords.end(), t) == chords.end())
                     chords.push_back(t);
         }
     return chords;
@@ -187,8 +183,8 @@ std::vector<std::vector<int>> loaderKeyBatches(const std::vector<std::string>& c
 TEST_F(VorelTest, FilterFormsTheChordsOfTheNamingRulesOnEveryRecord)
 {
     const std::vector<LPARAM> patterns = keyRecordPatterns();
-    const UINT messages[] = {WM_KEYDOWN, WM_SYSKEYDOWN, WM_KEYUP,  WM_SYSKEYUP, WM_CHAR,
-                             WM_SYSCHAR, WM_DEADCHAR,   WM_NULL, WM_MOUSEMOVE};
+    const UINT messages[] = {WM_KEYDOWN, WM_SYSKEYDOWN, WM_KEYUP, WM_SYSKEYUP, WM_CHAR,
+                             WM_SYSCHAR, WM_DEADCHAR,   WM_NULL,  WM_MOUSEMOVE};
     const std::vector<std::string> names = keyNames(patterns);
     // Every chord and decoy is bound, each to a command of its own, one batch at a time.
     const std::vector<std::string> chords = chordsAndDecoys(names);

@@ -18,7 +18,14 @@ EnumValueFn realEnumValue()
 
 // What happens to the loader key at the loader's read of index kChangeAt, before the registry
 // answers that read: the moment is the test's, not the scheduler's.
-enum RegistryChange { kKeyDeleted, kKeyDeletedAndCreated, kValueAddedBefore, kValueAddedAfter, kReadsFail, kValueTooLong };
+enum RegistryChange {
+    kKeyDeleted,
+    kKeyDeletedAndCreated,
+    kValueAddedBefore,
+    kValueAddedAfter,
+    kReadsFail,
+    kValueTooLong
+};
 const DWORD kChangeAt = 2;
 // Far more reads than the key ever holds values: a loader still reading has not seen the end.
 const int kReadLimit = 200;
@@ -28,7 +35,7 @@ struct ScriptedReads {
     LONG error;  // kReadsFail: what every read gives from kChangeAt on
     bool changed;
     int reads;
-    LONG failure;            // the first result that was neither a value nor the end, or 0
+    LONG failure;  // the first result that was neither a value nor the end, or 0
     int readsAfterFailure;
     std::string nameAtChange;  // the name the registry gave at kChangeAt, after the change
 };
@@ -49,9 +56,7 @@ LONG WINAPI scriptedEnumValue(HKEY key, DWORD index, LPSTR name, LPDWORD nameLen
     if (atChange) {
         s.changed = true;
         switch (s.change) {
-        case kKeyDeleted:
-            deleteKey(loaderKey);
-            break;
+        case kKeyDeleted: deleteKey(loaderKey); break;
         case kKeyDeletedAndCreated:
             deleteKey(loaderKey);
             writeValues(loaderKey, {text("F1", "new "), text("F3", "new "), text("F9", "new ")});
@@ -61,12 +66,9 @@ LONG WINAPI scriptedEnumValue(HKEY key, DWORD index, LPSTR name, LPDWORD nameLen
             // round again, now with other data.
             writeValues(loaderKey, {text("A0", "added "), text("F2", "changed ")});
             break;
-        case kValueAddedAfter:
-            writeValues(loaderKey, {text("F9", "added ")});
-            break;
+        case kValueAddedAfter: writeValues(loaderKey, {text("F9", "added ")}); break;
         case kReadsFail:
-        case kValueTooLong:
-            break;
+        case kValueTooLong: break;
         }
     }
     LONG result;
@@ -86,7 +88,7 @@ LONG WINAPI scriptedEnumValue(HKEY key, DWORD index, LPSTR name, LPDWORD nameLen
 struct ChangeCase {
     const char* what;
     RegistryChange change;
-    LONG error;    // kReadsFail only
+    LONG error;  // kReadsFail only
     LONG failure;  // the failure the loader must stop at, or 0 for none
     std::vector<std::string> loaded;
 };
@@ -95,9 +97,15 @@ const ChangeCase changeCases[] = {
     {"the key deleted", kKeyDeleted, 0, ERROR_KEY_DELETED, {"F1=one ", "F2=two "}},
     {"the key deleted and created again", kKeyDeletedAndCreated, 0, ERROR_KEY_DELETED, {"F1=one ", "F2=two "}},
     // The key changed during the reading, so it is read again as it now stands.
-    {"a value added before the current index", kValueAddedBefore, 0, 0,
+    {"a value added before the current index",
+     kValueAddedBefore,
+     0,
+     0,
      {"A0=added ", "F1=one ", "F2=changed ", "F3=three ", "F4=four ", "F5=five "}},
-    {"a value added after the current index", kValueAddedAfter, 0, 0,
+    {"a value added after the current index",
+     kValueAddedAfter,
+     0,
+     0,
      {"F1=one ", "F2=two ", "F3=three ", "F4=four ", "F5=five ", "F9=added "}},
     {"access lost", kReadsFail, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED, {"F1=one ", "F2=two "}},
     {"the handle no longer valid", kReadsFail, ERROR_INVALID_HANDLE, ERROR_INVALID_HANDLE, {"F1=one ", "F2=two "}},
@@ -122,11 +130,14 @@ void prepareChange(const ChangeCase& c)
     if (s.reads > kReadLimit)
         return ::testing::AssertionFailure() << "the loader was still reading after " << kReadLimit << " reads";
     if (s.failure != c.failure)
-        return ::testing::AssertionFailure() << "the registry failed with " << s.failure << ", the case needs " << c.failure;
+        return ::testing::AssertionFailure()
+               << "the registry failed with " << s.failure << ", the case needs " << c.failure;
     if (s.readsAfterFailure)
-        return ::testing::AssertionFailure() << s.readsAfterFailure << " reads after the registry failed with " << s.failure;
+        return ::testing::AssertionFailure()
+               << s.readsAfterFailure << " reads after the registry failed with " << s.failure;
     if (c.change == kValueAddedBefore && s.nameAtChange != "F2")
-        return ::testing::AssertionFailure() << "the registry gave \"" << s.nameAtChange << "\" after the added value, not F2 again";
+        return ::testing::AssertionFailure()
+               << "the registry gave \"" << s.nameAtChange << "\" after the added value, not F2 again";
     return ::testing::AssertionSuccess();
 }
 

@@ -54,7 +54,8 @@ protected:
     void start(const std::vector<Value>& loaderValues);
 
     // The transcript that one action produced.
-    template <typename Action> std::string during(Action action)
+    template <typename Action>
+    std::string during(Action action)
     {
         transcript.clear();
         action();

@@ -94,10 +94,8 @@ std::string randomKey(std::mt19937& rng)
     static const char* const prefixes[] = {"", "CTRL+", "ALT+", "CTRL+ALT+"};
     static const char* const names[] = {"A", "B", "Z", "5", "F1", "F9", "Up", "", "\xE9", "a", "F", "1"};
     switch (rng() % 3) {
-    case 0:
-        return std::string(prefixes[rng() % 4]) + names[rng() % 12];
-    case 1:
-        return std::string(prefixes[rng() % 4]) + names[rng() % 12] + names[rng() % 12];
+    case 0: return std::string(prefixes[rng() % 4]) + names[rng() % 12];
+    case 1: return std::string(prefixes[rng() % 4]) + names[rng() % 12] + names[rng() % 12];
     default: {
         std::string key(1 + rng() % 31, 'x');
         for (char& c : key)
@@ -133,8 +131,9 @@ std::vector<std::string> probes(std::mt19937& rng)
     for (int i = 0; i < assignmentTable.count; ++i) {
         const char* key = assignmentTable.entries[i].key;
         if (nextAssignment(key, i) != walkFind(key, i + 1))
-            return ::testing::AssertionFailure() << "after entry " << i << " \"" << key << "\": "
-                                                 << nextAssignment(key, i) << ", the walk gives " << walkFind(key, i + 1);
+            return ::testing::AssertionFailure()
+                   << "after entry " << i << " \"" << key << "\": " << nextAssignment(key, i) << ", the walk gives "
+                   << walkFind(key, i + 1);
     }
     return ::testing::AssertionSuccess();
 }
@@ -173,8 +172,9 @@ TEST_F(VorelTest, LookupFindsWhatAWalkOfTheTableFinds)
                 // A chord longer than a field is cut when stored, so the table can come to hold
                 // two equal keys: the lookup must give both, in order.
                 std::string key = assignmentTable.entries[rng() % assignmentTable.count].key;
-                setAssignment((key + std::string(ASSIGNMENT_FIELD_SIZE, 'L')).substr(0, ASSIGNMENT_FIELD_SIZE + 8).c_str(),
-                              "SNAP ");
+                setAssignment(
+                    (key + std::string(ASSIGNMENT_FIELD_SIZE, 'L')).substr(0, ASSIGNMENT_FIELD_SIZE + 8).c_str(),
+                    "SNAP ");
             } else {
                 setAssignment(assignmentTable.count ? assignmentTable.entries[0].key : "F1", "PICK ");
             }

@@ -51,9 +51,9 @@ void writeSixBindings()
 // answers that read: the moment is the test's, not the scheduler's.
 enum KeyChange {
     kNoChange,
-    kValueBeforeDeleted,         // F1 goes: F4 moves down past the reader
+    kValueBeforeDeleted,  // F1 goes: F4 moves down past the reader
     kValueBeforeDeletedOneAdded,  // F1 goes and F9 comes: the value count stays
-    kChangedAtEveryReading,      // F1 goes, comes back, goes, ...: the key never rests
+    kChangedAtEveryReading,  // F1 goes, comes back, goes, ...: the key never rests
 };
 const DWORD kChangeAt = 3;
 // Far more reads than the loader needs: one still reading past them has not seen the end.
@@ -88,8 +88,8 @@ void changeKey()
         setValue("F9", "nine ");
 }
 
-LONG WINAPI scriptedEnumValue(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD reserved,
-                              LPDWORD type, LPBYTE data, LPDWORD dataSize)
+LONG WINAPI scriptedEnumValue(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD reserved, LPDWORD type,
+                              LPBYTE data, LPDWORD dataSize)
 {
     ScriptedReads& s = scripted;
     if (++s.reads > kReadLimit)
@@ -109,16 +109,21 @@ struct ChangeCase {
 };
 
 const ChangeCase changeCases[] = {
-    {"the key left alone", kNoChange,
-     {"F1=one ", "F2=two ", "F3=three ", "F4=four ", "F5=five ", "F6=six "}, 1},
+    {"the key left alone", kNoChange, {"F1=one ", "F2=two ", "F3=three ", "F4=four ", "F5=five ", "F6=six "}, 1},
     // Read again, so F4, which never left the key, is bound.
-    {"a value before the reader deleted", kValueBeforeDeleted,
-     {"F2=two ", "F3=three ", "F4=four ", "F5=five ", "F6=six "}, 2},
-    {"a value before the reader deleted and another added", kValueBeforeDeletedOneAdded,
-     {"F2=two ", "F3=three ", "F4=four ", "F5=five ", "F6=six ", "F9=nine "}, 2},
+    {"a value before the reader deleted",
+     kValueBeforeDeleted,
+     {"F2=two ", "F3=three ", "F4=four ", "F5=five ", "F6=six "},
+     2},
+    {"a value before the reader deleted and another added",
+     kValueBeforeDeletedOneAdded,
+     {"F2=two ", "F3=three ", "F4=four ", "F5=five ", "F6=six ", "F9=nine "},
+     2},
     // Four readings at most; the fourth, which F1 came back in after it was read past, stays.
-    {"the key changed at every reading", kChangedAtEveryReading,
-     {"F2=two ", "F3=three ", "F4=four ", "F5=five ", "F6=six "}, 4},
+    {"the key changed at every reading",
+     kChangedAtEveryReading,
+     {"F2=two ", "F3=three ", "F4=four ", "F5=five ", "F6=six "},
+     4},
 };
 
 void prepareChange(const ChangeCase& c)
@@ -143,7 +148,6 @@ class LoaderRefillTest : public HostTest {
 protected:
     // Keys are named by the system on a desktop of the host's own, as in a headless host.
     static void SetUpTestSuite() { ASSERT_TRUE(hostCreateMainWindow(false)); }
-
 };
 
 TEST_F(LoaderRefillTest, LoaderReadsAKeyThatChangedUnderItAgain)

@@ -8,8 +8,8 @@
 
 namespace {
 
-const char* const commandNames[] = {"HOOK",     "UNHOOK",  "HOOKDEF",  "ADDSNAP",    "REMOVESNAP",
-                                    "_HOOK",    "_UNHOOK", "_HOOKDEF", "_ADDSNAP",   "_REMOVESNAP"};
+const char* const commandNames[] = {"HOOK",  "UNHOOK",  "HOOKDEF",  "ADDSNAP",  "REMOVESNAP",
+                                    "_HOOK", "_UNHOOK", "_HOOKDEF", "_ADDSNAP", "_REMOVESNAP"};
 
 TEST_F(VorelTest, LoadRegistersTheCommandsAndUnloadLeavesNothing)
 {
@@ -77,9 +77,10 @@ TEST_F(VorelTest, AClassDictionaryOfAnotherClassIsNotUsed)
     EXPECT_EQ(0, impostor.calls);
     EXPECT_EQ(0, hostCommandCount());
     EXPECT_EQ(1, hostFilterCount());
-    EXPECT_EQ("Vorel: no command stack; HOOK, UNHOOK, HOOKDEF, ADDSNAP and REMOVESNAP were not registered.\n"
-              "Loading Vorel... done\nPelrin context reactor added.\n",
-              transcript);
+    EXPECT_EQ(
+        "Vorel: no command stack; HOOK, UNHOOK, HOOKDEF, ADDSNAP and REMOVESNAP were not registered.\n"
+        "Loading Vorel... done\nPelrin context reactor added.\n",
+        transcript);
 }
 
 TEST_F(VorelTest, UnloadWithTheFilterOffLeavesNothing)

@@ -15,23 +15,14 @@
 
 namespace {
 
-AcRxDictionary* hostClassDictionary()
-{
-    return static_cast<AcRxDictionary*>(acrxSysRegistry()->at("ClassDictionary"));
-}
+AcRxDictionary* hostClassDictionary() { return static_cast<AcRxDictionary*>(acrxSysRegistry()->at("ClassDictionary")); }
 
 // A class of the test's, derived from one of the host's.
 class DerivedClass : public AcRxClass {
 public:
     explicit DerivedClass(const AcRxClass* parent) : parent(parent) {}
-    AcRxClass* isA() const override
-    {
-        return static_cast<AcRxClass*>(hostClassDictionary()->at("AcRxClass"));
-    }
-    bool isDerivedFrom(const AcRxClass* other) const override
-    {
-        return other == this || parent->isDerivedFrom(other);
-    }
+    AcRxClass* isA() const override { return static_cast<AcRxClass*>(hostClassDictionary()->at("AcRxClass")); }
+    bool isDerivedFrom(const AcRxClass* other) const override { return other == this || parent->isDerivedFrom(other); }
 
 private:
     const AcRxClass* parent;
@@ -160,11 +151,10 @@ const LayoutCase layoutCases[] = {
     {"a class dictionary of a class derived from the dictionary's", false, classDictionaryEntry,
      kDerivedClassDictionary, "", 5, "unlock mdi"},
     {"no command stack", false, commandStackEntry, kLeftOut, noCommandStack, 0, "unlock mdi"},
-    {"a command stack of another class", false, commandStackEntry, kImpostor, noCommandStack, 0,
-     "unlock mdi"},
+    {"a command stack of another class", false, commandStackEntry, kImpostor, noCommandStack, 0, "unlock mdi"},
     {"no class dictionary", false, classDictionaryEntry, kLeftOut, noCommandStack, 0, "unlock mdi"},
-    {"a class dictionary without the command stack's class", false, classDictionaryEntry,
-     kEmptyClassDictionary, noCommandStack, 0, "unlock mdi"},
+    {"a class dictionary without the command stack's class", false, classDictionaryEntry, kEmptyClassDictionary,
+     noCommandStack, 0, "unlock mdi"},
     {"no dynamic linker", false, linkerEntry, kLeftOut, noLinker, 5, ""},
     {"a dynamic linker of another class", false, linkerEntry, kImpostor, noLinker, 5, ""},
 };
@@ -211,8 +201,7 @@ TEST_F(ModuleRegistryTest, CommandsAreRegisteredWhateverTheDictionaryClassesAndM
         StandIns objects;
         int appId = 0;
         objects.recordingLinker.expectedAppId = &appId;
-        AcRxClass* registryClass =
-            c.registryOfDerivedClass ? &objects.derivedDictionaryClass : AcRxDictionary::desc();
+        AcRxClass* registryClass = c.registryOfDerivedClass ? &objects.derivedDictionaryClass : AcRxDictionary::desc();
         TestDictionary registry(registryClass, acrxSysRegistry());
         // The linker's calls are the test's to see, unless the case replaces the linker.
         registry.replaced[linkerEntry] = &objects.recordingLinker;

@@ -26,7 +26,11 @@ struct Random {
     }
     int below(int n) { return (int)(next() % (uint64_t)n); }
     bool chance(int percent) { return below(100) < percent; }
-    template <typename T, size_t N> const T& pick(const T (&items)[N]) { return items[below((int)N)]; }
+    template <typename T, size_t N>
+    const T& pick(const T (&items)[N])
+    {
+        return items[below((int)N)];
+    }
 };
 
 const char loaderKey[] = "HKLM\\Software\\Quintan\\Vorel2000";
@@ -34,8 +38,9 @@ const char editorKey[] = "HKLM\\Software\\Quintan\\Vorel";
 const char scratchKey[] = "HKLM\\Software\\VorelRandom";
 
 const char* const modules[] = {"Vorel.arx", "fixture.arx", "fixture_locked.arx"};
-const char* const words[] = {"HOOKDEF", "hookdef", "_HOOKDEF", "HOOK", "UNHOOK", "_unhook", "ADDSNAP", "REMOVESNAP",
-                             "SNAP", "ORTHO", "SELECT", "PICK", "FXSEND", "FXREACT", "FXVARS", "FXLEAK", "NOSUCH"};
+const char* const words[] = {"HOOKDEF", "hookdef",    "_HOOKDEF", "HOOK",   "UNHOOK", "_unhook",
+                             "ADDSNAP", "REMOVESNAP", "SNAP",     "ORTHO",  "SELECT", "PICK",
+                             "FXSEND",  "FXREACT",    "FXVARS",   "FXLEAK", "NOSUCH"};
 // Bound texts: each one command word and its Space.
 const char* const boundTexts[] = {"HOOKDEF ", "UNHOOK ", "HOOK ", "ORTHO ", "SELECT ", "SNAP ", "FXSEND ", "PICK "};
 // Chords a binding can have, as the filter names them, with the key press that makes each.
@@ -43,22 +48,23 @@ struct Chord {
     const char* name;
     const char* press;
 };
-const Chord chords[] = {{"CTRL+H", "ctrl+h"}, {"CTRL+U", "ctrl+u"}, {"CTRL+K", "ctrl+k"}, {"CTRL+L", "ctrl+l"},
-                        {"F2", "F2"},         {"ALT+S", "alt+s"},   {"F7", "F7"},         {"CTRL+Q", "ctrl+q"},
-                        {"CTRL+ALT+X", "ctrl+alt+x"}};
+const Chord chords[] = {{"CTRL+H", "ctrl+h"}, {"CTRL+U", "ctrl+u"}, {"CTRL+K", "ctrl+k"},
+                        {"CTRL+L", "ctrl+l"}, {"F2", "F2"},         {"ALT+S", "alt+s"},
+                        {"F7", "F7"},         {"CTRL+Q", "ctrl+q"}, {"CTRL+ALT+X", "ctrl+alt+x"}};
 // Other keys, with what they do at the command line: a character typed, or nothing.
 struct Key {
     const char* press;
     char typed;  // 0: no character; '\b' removes one; ' ' and '\r' submit
 };
-const Key otherKeys[] = {{"escape", 0}, {"enter", '\r'}, {"tab", 0},  {"space", ' '}, {"backspace", '\b'},
-                         {"alt", 0},    {"F10", 0},      {"F1", 0},   {"q", 'q'},     {"shift+F2", 0},
-                         {"up", 0},     {"down", 0},     {"delete", 0}, {"F5", 0},    {"alt+space", 0},
-                         {"shift+F10", 0}, {"alt+F4", 0}, {"ctrl+a", 0}, {"m", 'm'},  {"n", 'n'},
+const Key otherKeys[] = {{"escape", 0},    {"enter", '\r'},   {"tab", 0},         {"space", ' '}, {"backspace", '\b'},
+                         {"alt", 0},       {"F10", 0},        {"F1", 0},          {"q", 'q'},     {"shift+F2", 0},
+                         {"up", 0},        {"down", 0},       {"delete", 0},      {"F5", 0},      {"alt+space", 0},
+                         {"shift+F10", 0}, {"alt+F4", 0},     {"ctrl+a", 0},      {"m", 'm'},     {"n", 'n'},
                          {"shift+tab", 0}, {"alt+escape", 0}, {"ctrl+escape", 0}, {"alt+-", 0}};
-const char* const requests[] = {"getpoint", "getangle", "getdistance", "getorientation", "getcorner",
-                                "getscalefactor", "getstring", "getkeyword", "getinteger", "getcolor",
-                                "getreal", "entsel", "nentsel", "ssget", "dragsequence", "quiescentstate"};
+const char* const requests[] = {"getpoint",   "getangle",       "getdistance",  "getorientation",
+                                "getcorner",  "getscalefactor", "getstring",    "getkeyword",
+                                "getinteger", "getcolor",       "getreal",      "entsel",
+                                "nentsel",    "ssget",          "dragsequence", "quiescentstate"};
 const int dialogControls[] = {1027, 3100, 2, 1028, 1030, 1031, 1032};
 
 bool same(const std::string& a, const char* b) { return _stricmp(a.c_str(), b) == 0; }
@@ -84,14 +90,14 @@ struct Session {
     Random random;
     std::vector<std::string> lines;
     std::vector<std::string> drawings;  // in opening order
-    std::string active;                 // "" with none open
+    std::string active;  // "" with none open
     int drawingNumber = 1;
     bool loaded[3] = {false, false, false};
     bool hooked = false;
     std::map<std::string, std::string> loaderValues;  // what the loader key holds
-    std::map<std::string, std::string> table;         // what the module's table holds
+    std::map<std::string, std::string> table;  // what the module's table holds
     bool tableKnown = true;  // false once the dialog may have changed it
-    std::string pending;     // the command line's pending input (closed dialog only)
+    std::string pending;  // the command line's pending input (closed dialog only)
     DialogState dialog = kClosed;
     std::string dialogDrawing;  // where the dialog's command runs
     bool menuOpen = false;
@@ -262,19 +268,13 @@ void Session::addRegistryAction()
             emit(std::string("reg create ") + loaderKey + "\\Below");
         }
         break;
-    case 4:
-        emit(std::string("reg list ") + (random.chance(50) ? loaderKey : editorKey));
-        break;
-    case 5:
-        emit(std::string("reg set ") + editorKey + " " + chord.name + " " + quote(random.pick(boundTexts)));
-        break;
+    case 4: emit(std::string("reg list ") + (random.chance(50) ? loaderKey : editorKey)); break;
+    case 5: emit(std::string("reg set ") + editorKey + " " + chord.name + " " + quote(random.pick(boundTexts))); break;
     case 6:
         emit(std::string("reg raw ") + scratchKey + " V" + std::to_string(random.below(4)) +
              (random.chance(50) ? " REG_BINARY 41,42,00" : " REG_DWORD 01,00,00,00"));
         break;
-    default:
-        emit(std::string("reg delete ") + (random.chance(50) ? editorKey : scratchKey));
-        break;
+    default: emit(std::string("reg delete ") + (random.chance(50) ? editorKey : scratchKey)); break;
     }
 }
 
@@ -283,9 +283,7 @@ void Session::addDialogAction()
     // With a menu open, the clicks may land on one of its items, and the keys go to it.
     bool menu = menuOpen;
     switch (random.below(9)) {
-    case 0:
-        emit("dialog show");
-        break;
+    case 0: emit("dialog show"); break;
     case 1:
     case 2: {
         int id = random.pick(dialogControls);
@@ -352,18 +350,10 @@ void Session::addActionWhileLost()
         else
             emit("reg list " + std::string(loaderKey));
         break;
-    case 3:
-        addRegistryAction();
-        break;
-    case 4:
-        emit("type " + quote(junk()));
-        break;
-    case 5:
-        emit(random.chance(50) ? "press q" : "press tab");
-        break;
-    default:
-        emit("echo " + quote(junk()));
-        break;
+    case 3: addRegistryAction(); break;
+    case 4: emit("type " + quote(junk())); break;
+    case 5: emit(random.chance(50) ? "press q" : "press tab"); break;
+    default: emit("echo " + quote(junk())); break;
     }
 }
 
@@ -506,9 +496,7 @@ bool Session::tryAction()
         emit(std::string(random.chance(50) ? "begin " : "end ") + random.pick(requests));
         return true;
     case 16:
-    case 17:
-        addRegistryAction();
-        return true;
+    case 17: addRegistryAction(); return true;
     case 18:  // the dialog, opened by its command or by a key bound to it
         if (dialog == kOpen) {
             addDialogAction();
@@ -526,9 +514,7 @@ bool Session::tryAction()
         }
         opened();
         return true;
-    default:
-        emit("echo " + quote(junk()));
-        return true;
+    default: emit("echo " + quote(junk())); return true;
     }
 }
 
@@ -546,8 +532,8 @@ int main(int argc, char** argv)
     int count = atoi(argv[2]);
     s.emit("# random session, seed " + std::string(argv[1]));
     // Keys bound from the start; the actions bind and unbind more.
-    const char* const start[][2] = {{"CTRL+H", "HOOKDEF "}, {"CTRL+U", "UNHOOK "}, {"CTRL+K", "HOOK "},
-                                    {"F2", "ORTHO "},       {"ALT+S", "SELECT "}};
+    const char* const start[][2] = {
+        {"CTRL+H", "HOOKDEF "}, {"CTRL+U", "UNHOOK "}, {"CTRL+K", "HOOK "}, {"F2", "ORTHO "}, {"ALT+S", "SELECT "}};
     for (const auto& binding : start) {
         s.emit(std::string("reg set ") + loaderKey + " " + binding[0] + " " + quote(binding[1]));
         s.loaderValues[binding[0]] = binding[1];

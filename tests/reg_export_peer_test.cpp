@@ -149,7 +149,8 @@ std::string firstDifference(const std::string& theirs, const std::string& ours)
     size_t from = at;
     for (int lines = 0; from > 0 && lines < 4; --from)
         lines += a[from - 1] == '\n';
-    return "from character " + std::to_string(from) + "\nregedit:\n" + a.substr(from, 600) + "\nours:\n" + b.substr(from, 600);
+    return "from character " + std::to_string(from) + "\nregedit:\n" + a.substr(from, 600) + "\nours:\n" +
+           b.substr(from, 600);
 }
 
 // An argument in quotes as a program's command line parser reads it: backslashes before the closing
@@ -260,7 +261,7 @@ struct Case {
     const char* what;
     std::vector<Key> keys;
     std::string key;  // what both are asked to export; empty for kBaseName
-    bool readsBack;   // imported into an emptied registry, the export gives the registry back
+    bool readsBack;  // imported into an emptied registry, the export gives the registry back
 };
 
 const std::vector<Case>& cases()
@@ -269,30 +270,38 @@ const std::vector<Case>& cases()
         {"bindings: strings with quotes, backslashes, non-ASCII text, empty strings, the default value",
          {{L"",
            {sz(L"CTRL+L", L"SNAP "), sz(L"F2", L"ORTHO "), sz(L"", L"default text"), sz(L"empty", L""),
-            sz(L"quotes", L"say \"hi\" \"\""), sz(L"slashes", L"C:\\dir\\ \\\\ end\\"),
-            sz(L"mixed", L"\\\"\\\"\"\\"), sz(L"text", L"\u00e9t\u00e9 \u20ac \u4e2d\u6587 \U0001F600 \u00ff"),
-            sz(L"lines", L"a\nb\rc\r\nd\te"), sz(L"controls", L"\x01\x1f\x7f[]=;#@"),
-            sz(L"name \"quoted\" \\ slashed", L"x"), sz(L"\u00e9\u20ac name", L"y"), sz(L"n\nr\rt\t", L"z"),
-            sz(L"@", L"a value named @"), sz(L"=;[]", L"punctuation")}}},
-         "", true},
+            sz(L"quotes", L"say \"hi\" \"\""), sz(L"slashes", L"C:\\dir\\ \\\\ end\\"), sz(L"mixed", L"\\\"\\\"\"\\"),
+            sz(L"text", L"\u00e9t\u00e9 \u20ac \u4e2d\u6587 \U0001F600 \u00ff"), sz(L"lines", L"a\nb\rc\r\nd\te"),
+            sz(L"controls", L"\x01\x1f\x7f[]=;#@"), sz(L"name \"quoted\" \\ slashed", L"x"),
+            sz(L"\u00e9\u20ac name", L"y"), sz(L"n\nr\rt\t", L"z"), sz(L"@", L"a value named @"),
+            sz(L"=;[]", L"punctuation")}}},
+         "",
+         true},
         {"a key holding 80 bindings, with the loader and editor keys under it",
-         {{L"", {sz(L"", L"top")}}, {L"Vorel2000", eightyBindings()}, {L"Vorel", eightyBindings()}}, "", true},
+         {{L"", {sz(L"", L"top")}}, {L"Vorel2000", eightyBindings()}, {L"Vorel", eightyBindings()}},
+         "",
+         true},
         {"dword and hex(N) values: every type as regedit writes it",
          {{L"",
            {dword(L"zero", 0), dword(L"answer", 42), dword(L"max", 0xffffffff), dword(L"mixed", 0x89abcdef),
             raw(L"dword0", REG_DWORD, ""), sz(L"expand", L"%PATH%;%TEMP%\\x", REG_EXPAND_SZ),
-            sz(L"expand0", L"", REG_EXPAND_SZ), raw(L"multi", REG_MULTI_SZ, wbytes(std::wstring(L"one\0two\0\u00e9\0\0", 11))),
+            sz(L"expand0", L"", REG_EXPAND_SZ),
+            raw(L"multi", REG_MULTI_SZ, wbytes(std::wstring(L"one\0two\0\u00e9\0\0", 11))),
             raw(L"multi0", REG_MULTI_SZ, ""), raw(L"binary", REG_BINARY, "\x01\x02\xfe\xff"),
             raw(L"binary0", REG_BINARY, ""), raw(L"none", REG_NONE, "\x41"), raw(L"none0", REG_NONE, ""),
             raw(L"bigendian", REG_DWORD_BIG_ENDIAN, "\x01\x02\x03\x04"), raw(L"qword", REG_QWORD, pattern(8)),
-            raw(L"link", REG_LINK, wbytes(L"x")), raw(L"type10", 0x10, "\x01"),
-            raw(L"typeAbc", 0xabc, "\x02"), raw(L"type7fffffff", 0x7fffffff, "\x03")}}},
-         "", true},
+            raw(L"link", REG_LINK, wbytes(L"x")), raw(L"type10", 0x10, "\x01"), raw(L"typeAbc", 0xabc, "\x02"),
+            raw(L"type7fffffff", 0x7fffffff, "\x03")}}},
+         "",
+         true},
         {"the largest value type", {{L"", {raw(L"typeffffffff", 0xffffffff, "\x04")}}}, "", true},
         {"hex lines wrapped where regedit wraps them, for names of every length",
-         {{L"", wrapValues(REG_BINARY)}, {L"expand", wrapValues(REG_EXPAND_SZ)}, {L"multi", wrapValues(REG_MULTI_SZ)},
+         {{L"", wrapValues(REG_BINARY)},
+          {L"expand", wrapValues(REG_EXPAND_SZ)},
+          {L"multi", wrapValues(REG_MULTI_SZ)},
           {L"big", wrapValues(0x12345678)}},
-         "", true},
+         "",
+         true},
         {"hex lines wrapped where regedit wraps them, for data of every size", {{L"", sizeValues()}}, "", true},
         {"an empty key", {{L"", {}}}, "", true},
         {"subkeys in regedit's order, nested, some empty, with names regedit writes as they are",
@@ -308,26 +317,34 @@ const std::vector<Case>& cases()
           {L"Z z", {}},
           {L"brackets ] [ and \"quotes\"", {sz(L"k", L"v")}},
           {L"dots.and;semi=eq@", {}}},
-         "", true},
+         "",
+         true},
         {"the key as typed: the root in lower case",
          {{L"", {sz(L"a", L"1")}}, {L"Sub", {sz(L"b", L"2")}}},
-         "hkey_local_machine\\software\\VOREL" "export", false},
+         "hkey_local_machine\\software\\VOREL"
+         "export",
+         false},
         {"the key as typed: a backslash at its end",
          {{L"", {sz(L"a", L"1")}}, {L"Sub", {sz(L"b", L"2")}}},
-         std::string(kBaseName) + "\\", true},
+         std::string(kBaseName) + "\\",
+         true},
         {"names and data larger than the exporter's first buffers",
-         {{L"", {raw(std::wstring(300, L'n'), REG_BINARY, pattern(70000)), sz(std::wstring(16383, L'm'), L"longest name"),
-                 sz(L"long text", std::wstring(5000, L't') + L"\"\\")}},
+         {{L"",
+           {raw(std::wstring(300, L'n'), REG_BINARY, pattern(70000)), sz(std::wstring(16383, L'm'), L"longest name"),
+            sz(L"long text", std::wstring(5000, L't') + L"\"\\")}},
           {std::wstring(255, L'k'), {sz(L"", std::wstring(300, L'd'))}}},
-         "", true},
+         "",
+         true},
         // Whole roots as Wine fills them, Perflib\009 (which lists no values) among HKEY_LOCAL_MACHINE's keys.
         {"a whole root", {}, "HKEY_LOCAL_MACHINE", false},
         {"a whole root", {}, "HKEY_CURRENT_USER", false},
         {"a whole root", {}, "HKEY_USERS", false},
         {"a whole root", {}, "HKEY_CURRENT_CONFIG", false},
         {"a whole root", {}, "HKEY_DYN_DATA", false},
-        {"a subkey alone", {{L"", {sz(L"a", L"1")}}, {L"Sub\\Inner", {sz(L"b", L"2")}}},
-         std::string(kBaseName) + "\\Sub", false},
+        {"a subkey alone",
+         {{L"", {sz(L"a", L"1")}}, {L"Sub\\Inner", {sz(L"b", L"2")}}},
+         std::string(kBaseName) + "\\Sub",
+         false},
     };
     return table;
 }
@@ -340,7 +357,8 @@ TEST_F(ExportPeer, SameBytesAsRegeditAndReadsBack)
         SetUp();
         writeRegistry(c.keys);
         std::string key = c.key.empty() ? kBaseName : c.key;
-        ASSERT_TRUE(runRegedit("/e " + commandArg(theirs) + " " + commandArg(key))) << "case " << i << ": regedit did not run";
+        ASSERT_TRUE(runRegedit("/e " + commandArg(theirs) + " " + commandArg(key)))
+            << "case " << i << ": regedit did not run";
         std::string error;
         RegistryExport exported;
         EXPECT_TRUE(exportRegistryFile(ours.c_str(), key.c_str(), &exported, error)) << "case " << i << ": " << error;
@@ -373,9 +391,11 @@ TEST_F(ExportPeer, KeepsEveryByteWhereRegeditLosesSome)
     } cases[] = {
         {raw(L"nul inside", REG_SZ, wbytes(std::wstring(L"ab\0cd\0", 6))),
          "\"nul inside\"=hex(1):61,00,62,00,00,00,63,00,64,00,00,00", true},
-        {raw(L"two nuls", REG_SZ, wbytes(std::wstring(L"ab\0\0", 4))), "\"two nuls\"=hex(1):61,00,62,00,00,00,00,00", true},
+        {raw(L"two nuls", REG_SZ, wbytes(std::wstring(L"ab\0\0", 4))), "\"two nuls\"=hex(1):61,00,62,00,00,00,00,00",
+         true},
         {raw(L"no bytes", REG_SZ, ""), "\"no bytes\"=hex(1):", true},
-        {raw(L"dword of 8", REG_DWORD, std::string("\x2a\0\0\0\x01\0\0\0", 8)), "\"dword of 8\"=hex(4):2a,00,00,00,01,00,00,00", true},
+        {raw(L"dword of 8", REG_DWORD, std::string("\x2a\0\0\0\x01\0\0\0", 8)),
+         "\"dword of 8\"=hex(4):2a,00,00,00,01,00,00,00", true},
         {raw(L"dword of 3", REG_DWORD, std::string("\x2a\0\0", 3)), "\"dword of 3\"=hex(4):2a,00,00", true},
         {raw(L"dword of 1", REG_DWORD, "\x2a"), "\"dword of 1\"=hex(4):2a", true},
         {raw(L"odd1", REG_SZ, "A"), "\"odd1\"=hex(1):41", false},
@@ -393,8 +413,9 @@ TEST_F(ExportPeer, KeepsEveryByteWhereRegeditLosesSome)
         std::string error;
         RegistryExport exported;
         ASSERT_TRUE(exportRegistryFile(ours.c_str(), kBaseName, &exported, error)) << "case " << i << ": " << error;
-        std::wstring expected = L"Windows Registry Editor Version 5.00\r\n\r\n[" + std::wstring(kBaseName, kBaseName + strlen(kBaseName)) +
-                                L"]\r\n" + std::wstring(cases[i].line, cases[i].line + strlen(cases[i].line)) + L"\r\n\r\n";
+        std::wstring expected = L"Windows Registry Editor Version 5.00\r\n\r\n[" +
+                                std::wstring(kBaseName, kBaseName + strlen(kBaseName)) + L"]\r\n" +
+                                std::wstring(cases[i].line, cases[i].line + strlen(cases[i].line)) + L"\r\n\r\n";
         EXPECT_EQ(shown("\xFF\xFE" + wbytes(expected)), shown(readFile(ours))) << "case " << i;
         for (int importer = 0; importer < (cases[i].regeditReadsBack ? 2 : 1); ++importer) {
             RegDeleteTreeW(HKEY_LOCAL_MACHINE, kBase);
@@ -419,9 +440,12 @@ TEST_F(ExportPeer, RefusesWhatRegeditRefuses)
         std::string message;
     } cases[] = {
         {base + "\\Missing", base + "\\Missing: no such key"},
-        {"HKEY_LOCAL_MACHINE\\Software\\VorelExportMissing\\Deeper", "HKEY_LOCAL_MACHINE\\Software\\VorelExportMissing\\Deeper: no such key"},
-        {"HKLM\\Software\\VorelExport", "HKLM\\Software\\VorelExport: regedit does not take HKLM: write HKEY_LOCAL_MACHINE"},
-        {"hklm\\Software\\VorelExport", "hklm\\Software\\VorelExport: regedit does not take hklm: write HKEY_LOCAL_MACHINE"},
+        {"HKEY_LOCAL_MACHINE\\Software\\VorelExportMissing\\Deeper",
+         "HKEY_LOCAL_MACHINE\\Software\\VorelExportMissing\\Deeper: no such key"},
+        {"HKLM\\Software\\VorelExport",
+         "HKLM\\Software\\VorelExport: regedit does not take HKLM: write HKEY_LOCAL_MACHINE"},
+        {"hklm\\Software\\VorelExport",
+         "hklm\\Software\\VorelExport: regedit does not take hklm: write HKEY_LOCAL_MACHINE"},
         {"HKLM", "HKLM: regedit does not take HKLM: write HKEY_LOCAL_MACHINE"},
         {"HKCU\\Software", "HKCU\\Software: regedit does not take HKCU: write HKEY_CURRENT_USER"},
         {"HKCR\\.reg", "HKCR\\.reg: regedit does not take HKCR: write HKEY_CLASSES_ROOT"},
@@ -430,10 +454,11 @@ TEST_F(ExportPeer, RefusesWhatRegeditRefuses)
         {"HKEY_NOPE\\Software",
          "HKEY_NOPE\\Software: unknown root \"HKEY_NOPE\" (regedit takes HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, "
          "HKEY_CLASSES_ROOT, HKEY_USERS, HKEY_CURRENT_CONFIG and HKEY_DYN_DATA)"},
-        {" " + base,
-         " " + base + ": unknown root \" HKEY_LOCAL_MACHINE\" (regedit takes HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, "
-         "HKEY_CLASSES_ROOT, HKEY_USERS, HKEY_CURRENT_CONFIG and HKEY_DYN_DATA)"},
-        {"HKEY_LOCAL_MACHINE\\\\Software\\VorelExport", "HKEY_LOCAL_MACHINE\\\\Software\\VorelExport: cannot be opened (error 161: Path is invalid)"},
+        {" " + base, " " + base +
+                         ": unknown root \" HKEY_LOCAL_MACHINE\" (regedit takes HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, "
+                         "HKEY_CLASSES_ROOT, HKEY_USERS, HKEY_CURRENT_CONFIG and HKEY_DYN_DATA)"},
+        {"HKEY_LOCAL_MACHINE\\\\Software\\VorelExport",
+         "HKEY_LOCAL_MACHINE\\\\Software\\VorelExport: cannot be opened (error 161: Path is invalid)"},
     };
     writeRegistry({{L"", {sz(L"a", L"1")}}});
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
@@ -542,7 +567,8 @@ TEST_F(ExportPeer, AKeyChangingWhileExported)
         RegistryExport exported;
         bool done = exportRegistryText(key, L"K", text, &exported, error);
         EXPECT_TRUE(done) << "export " << i << ": " << error;
-        EXPECT_TRUE(!done || states.find(text) != states.end()) << "export " << i << ", a state the key never had:\n" << shown(text);
+        EXPECT_TRUE(!done || states.find(text) != states.end()) << "export " << i << ", a state the key never had:\n"
+                                                                << shown(text);
         EXPECT_EQ(std::vector<std::string>(), exported.warnings) << "export " << i;
     }
     stop = true;

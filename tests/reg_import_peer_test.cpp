@@ -234,8 +234,10 @@ std::string importerWarnings(const std::vector<std::string>& warnings)
 std::string expand(const std::string& text)
 {
     static const char* const names[][2] = {
-        {"$LM", "HKEY_LOCAL_MACHINE\\Software\\VorelPeer"}, {"$CU", "HKEY_CURRENT_USER\\Software\\VorelPeer"},
-        {"$CR", "HKEY_CLASSES_ROOT\\VorelPeer"},           {"$CC", "HKEY_CURRENT_CONFIG\\Software\\VorelPeer"},
+        {"$LM", "HKEY_LOCAL_MACHINE\\Software\\VorelPeer"},
+        {"$CU", "HKEY_CURRENT_USER\\Software\\VorelPeer"},
+        {"$CR", "HKEY_CLASSES_ROOT\\VorelPeer"},
+        {"$CC", "HKEY_CURRENT_CONFIG\\Software\\VorelPeer"},
         {"$U", "HKEY_USERS\\.DEFAULT\\Software\\VorelPeer"},
     };
     std::string out = text;
@@ -277,8 +279,8 @@ std::string deepKeyText(int levels)
 }
 
 struct Case {
-    std::string text;      // the file's bytes, after expand()
-    const char* refusal;   // null: imported as regedit imports it; else ":LINE: message" after the path, a line each
+    std::string text;  // the file's bytes, after expand()
+    const char* refusal;  // null: imported as regedit imports it; else ":LINE: message" after the path, a line each
 };
 
 const Case kCases[] = {
@@ -323,11 +325,13 @@ const Case kCases[] = {
      0},
     {R4 + "[$LM\\T]\n\"0\"=hex(0):01\n\"4\"=hex(4):2a,00,00,00\n\"4s\"=hex(4):01\n\"5\"=hex(5):01,02,03,04\n"
           "\"b\"=hex(b):01,00,00,00,00,00,00,00\n\"B\"=hex(B):01\n\"3\"=hex(03):01\n\"big\"=hex(ffff):01\n"
-          "\"bigger\"=hex(10000):01\n\"top\"=hex(fffffffe):01\n\"max\"=hex(ffffffff):01\n\"7f\"=hex(7fffffff):01\n\"none\"=hex():01\n"
+          "\"bigger\"=hex(10000):01\n\"top\"=hex(fffffffe):01\n\"max\"=hex(ffffffff):01\n\"7f\"=hex(7fffffff):"
+          "01\n\"none\"=hex():01\n"
           "\"blank\"=hex( 1):41,00\n\"zeros\"=hex(0000000001):41,00\n\"sp\"=hex(1): 41,00\n\"6\"=hex(6):41\n",
      0},
-    {R4 + "[$LM\\C]\n\"a\"=hex:01,02,\\\n  03,04,\\\n  05\n\"b\"=hex:01,\\ ; c\n  02\n\"c\"=hex:01,\\\n; between\n  02\n"
-          "\"d\"=hex:01,\\   \n\t02\n\"e\"=hex(7):41,00,\\\n  00,00\n\"f\"=hex: \\\n  01\n",
+    {R4 +
+         "[$LM\\C]\n\"a\"=hex:01,02,\\\n  03,04,\\\n  05\n\"b\"=hex:01,\\ ; c\n  02\n\"c\"=hex:01,\\\n; between\n  02\n"
+         "\"d\"=hex:01,\\   \n\t02\n\"e\"=hex(7):41,00,\\\n  00,00\n\"f\"=hex: \\\n  01\n",
      0},
     {R4 + "[$LM\\Eof]\n\"a\"=\"1\"\n\"h\"=hex:01,02,\\", 0},
     // 25-28: hex data continued past the file's last line break, and over blank lines (spaces on one)
@@ -341,7 +345,7 @@ const Case kCases[] = {
           "\"i\"=hex(2):25,50,41,54,48,25,00\n",
      0},
     {utf16(crlf(R5 + "[$LM\\S16]\n\"a\"=hex(1):41,00,42,00,00,00\n\"b\"=hex(1):41,00,42,00\n\"c\"=hex(7):41,00,00,00,"
-                         "42,00,00,00,00,00\n\"d\"=hex(7):41,00\n\"e\"=hex(2):25,00,50,00\n\"g\"=hex(1):\n")),
+                     "42,00,00,00,00,00\n\"d\"=hex(7):41,00\n\"e\"=hex(2):25,00,50,00\n\"g\"=hex(1):\n")),
      0},
     // 31: nothing but the header
     {R4, 0},
@@ -351,9 +355,11 @@ const Case kCases[] = {
     {deepKeyText(510) + "\"a\"=\"1\"\n", 0},
     {R4 + "[$LM\\N]\n\"" + std::string(16383, 'v') + "\"=\"2\"\n", 0},
     // 35-37: hex data continued over CR LF lines (as a Windows export wraps it) and CR lines
-    {crlf(R4 + "[$LM\\CrlfHex]\n\"h\"=hex:01,02,\\\n  03,04,\\\n  05\n\"m\"=hex(7):41,00,\\\n  00,00\n\"a\"=\"1\"\n"), 0},
-    {utf16(crlf(R5 + "[$LM\\CrlfHex16]\n\"h\"=hex:01,02,\\\n  03,04,\\\n  ; c\n  05\n\"s\"=hex(1):41,00,\\\n  42,00,00,00\n"
-                     "\"a\"=\"1\"\n")),
+    {crlf(R4 + "[$LM\\CrlfHex]\n\"h\"=hex:01,02,\\\n  03,04,\\\n  05\n\"m\"=hex(7):41,00,\\\n  00,00\n\"a\"=\"1\"\n"),
+     0},
+    {utf16(crlf(R5 +
+                "[$LM\\CrlfHex16]\n\"h\"=hex:01,02,\\\n  03,04,\\\n  ; c\n  05\n\"s\"=hex(1):41,00,\\\n  42,00,00,00\n"
+                "\"a\"=\"1\"\n")),
      0},
     {"REGEDIT4\r[$LM\\CrHex]\r\"h\"=hex:01,\\\r  02\r\"a\"=\"1\"\r", 0},
     // 38-39: escapes regedit does not know: it warns, drops the backslash and imports (names, data,
@@ -366,16 +372,20 @@ const Case kCases[] = {
     // Refused, with nothing written: files regedit refuses as a whole...
     {"[$LM\\NoHeader]\n\"a\"=\"1\"\n",
      ":1: not a registry file: the first line must be REGEDIT4 or Windows Registry Editor Version 5.00"},
-    {"\nREGEDIT4\n[$LM\\X]\n", ":1: not a registry file: the first line must be REGEDIT4 or Windows Registry Editor Version 5.00"},
-    {"regedit4\n[$LM\\X]\n", ":1: not a registry file: the first line must be REGEDIT4 or Windows Registry Editor Version 5.00"},
-    {"REGEDIT4 \n[$LM\\X]\n", ":1: not a registry file: the first line must be REGEDIT4 or Windows Registry Editor Version 5.00"},
+    {"\nREGEDIT4\n[$LM\\X]\n",
+     ":1: not a registry file: the first line must be REGEDIT4 or Windows Registry Editor Version 5.00"},
+    {"regedit4\n[$LM\\X]\n",
+     ":1: not a registry file: the first line must be REGEDIT4 or Windows Registry Editor Version 5.00"},
+    {"REGEDIT4 \n[$LM\\X]\n",
+     ":1: not a registry file: the first line must be REGEDIT4 or Windows Registry Editor Version 5.00"},
     {"Windows Registry Editor Version 5.01\n[$LM\\X]\n",
      ":1: not a registry file: the first line must be REGEDIT4 or Windows Registry Editor Version 5.00"},
     {"", ":1: not a registry file: the first line must be REGEDIT4 or Windows Registry Editor Version 5.00"},
     {"\xEF\xBB\xBF" + R5 + "[$LM\\Bom]\n\"a\"=\"1\"\n",
      ":1: a UTF-8 byte-order mark, which regedit does not read: save the file as UTF-16 (\"Unicode\") or as UTF-8 "
      "without the mark"},
-    {utf16(R5 + "[$LM\\X]\n").substr(2), ":1: a NUL character (regedit stops reading there)"},  // UTF-16 without its mark
+    {utf16(R5 + "[$LM\\X]\n").substr(2),
+     ":1: a NUL character (regedit stops reading there)"},  // UTF-16 without its mark
     // ...lines regedit skips, losing what they say...
     {R4 + "[$LM\\Good]\n\"a\"=\"1\"\n[HKLM\\Software\\VorelPeer\\Short]\n\"b\"=\"2\"\n",
      ":4: regedit does not take HKLM: write HKEY_LOCAL_MACHINE"},
@@ -413,9 +423,12 @@ const Case kCases[] = {
     {R4 + "[$LM\\Good]\n\"a\"=hex(100000000):01\n", ":3: a value type above hex(ffffffff)"},
     {R4 + "[$LM\\Good]\n\"a\"=hex(1 ):41\n", ":3: expected hex(N): with N in hex digits"},
     {R4 + "[$LM\\Good]\n\"a\"=hex(x):41\n", ":3: expected hex(N): with N in hex digits"},
-    {R4 + "[$LM\\Good]\n\"a\"=hex:01,\\\n\n\"b\"=\"1\"\n", ":5: expected the hex data to go on after the \\ of the line before"},
-    {R4 + "[$LM\\Good]\n\"a\"=hex:01,\\\n\"b\"=\"1\"\n", ":4: expected the hex data to go on after the \\ of the line before"},
-    {R4 + "[$LM\\Good]\n\"a\"=hex:01,\\\n  \\\n  02\n", ":4: expected the hex data to go on after the \\ of the line before"},
+    {R4 + "[$LM\\Good]\n\"a\"=hex:01,\\\n\n\"b\"=\"1\"\n",
+     ":5: expected the hex data to go on after the \\ of the line before"},
+    {R4 + "[$LM\\Good]\n\"a\"=hex:01,\\\n\"b\"=\"1\"\n",
+     ":4: expected the hex data to go on after the \\ of the line before"},
+    {R4 + "[$LM\\Good]\n\"a\"=hex:01,\\\n  \\\n  02\n",
+     ":4: expected the hex data to go on after the \\ of the line before"},
     {R4 + "[$LM\\Good]\n\"a\"=hex:01\\\n,02\n", ":3: expected , between hex bytes"},
     {R4 + "[$LM\\Good]\n\"a\"=\"z\\0z\"\n", ":3: \\0 in a quoted text (regedit does not import that value)"},
     {R4 + "[$LM\\Good]\n\"a\"=\"1\"\n\"b\"=\"x" + std::string(1, '\0') + "y\"\n",
@@ -428,7 +441,8 @@ const Case kCases[] = {
     // ...every wrong line of a file in line order, warnings among them; the continued lines of a wrong
     // hex value go with it, and the values under a wrong key line are still checked...
     {R4 + "[$LM\\Typos]\n\"a\"=dword:1g\n\"b\"=\"ok\"\n\"c\"=hex:01,zz,\\\n  02,\\\n  ; c\n  03\n"
-          "[HKLM\\Software\\VorelPeer]\n\"d\"=\"x\\q\"\n\"e\"=str:\"x\"\n\"f\"=hex(1 ):41,\\\n  42\n[$LM\\Typos]\n\"g\"=-x\n",
+          "[HKLM\\Software\\VorelPeer]\n\"d\"=\"x\\q\"\n\"e\"=str:\"x\"\n\"f\"=hex(1 ):41,\\\n  "
+          "42\n[$LM\\Typos]\n\"g\"=-x\n",
      ":3: dword: takes 1 to 8 hex digits\n:5: expected a hex byte such as 0a\n"
      ":9: regedit does not take HKLM: write HKEY_LOCAL_MACHINE\n"
      ":10: warning: unknown escape \\q: the backslash is dropped, as regedit drops it\n"

@@ -59,7 +59,7 @@ TEST_F(ImportTest, WritesKeysAndStringValues)
 {
     struct Case {
         const char* text;
-        const char* key;       // under kBase
+        const char* key;  // under kBase
         const char* expected;  // listKey of it
     };
     const Case cases[] = {
@@ -78,8 +78,8 @@ TEST_F(ImportTest, WritesKeysAndStringValues)
          "\"H\"=hex:41,42,\\\n  43,44\n\"E\"=hex(2):41,00\n\"S\"=\"kept\"\n\"Z\"=hex(1):53,4e,41,50,20,00\n",
          "", "D=4:2a000000;E=2:4100;H=3:41424344;S=kept;Z=SNAP ;"},
         // 4: "NAME"=- deletes a value, [-KEY] a key with everything under it
-        {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\VorelImportTest\\K]\n\"X\"=\"1\"\n\"Y\"=\"2\"\n\"X\"=-\n",
-         "K", "Y=2;"},
+        {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\VorelImportTest\\K]\n\"X\"=\"1\"\n\"Y\"=\"2\"\n\"X\"=-\n", "K",
+         "Y=2;"},
         {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\VorelImportTest\\K\\Deep]\n\"X\"=\"1\"\n"
          "[-HKEY_LOCAL_MACHINE\\Software\\VorelImportTest\\K]\n",
          "K", "(no key)"},
@@ -111,9 +111,10 @@ TEST_F(ImportTest, CountsWhatItDid)
     EXPECT_EQ(1, result.others);
     EXPECT_EQ(1, result.deleted);
     EXPECT_EQ(1, result.ignored);
-    EXPECT_EQ("Imported b.reg: 2 keys, 2 string values, 1 value of another type, 1 deletion, 1 value under a deleted key "
-              "ignored.",
-              describeImport("b.reg", result));
+    EXPECT_EQ(
+        "Imported b.reg: 2 keys, 2 string values, 1 value of another type, 1 deletion, 1 value under a deleted key "
+        "ignored.",
+        describeImport("b.reg", result));
     RegistryImport one;
     one.keys = 1;
     one.values = 1;
@@ -124,8 +125,9 @@ TEST_F(ImportTest, CountsWhatItDid)
 // nothing either. (reg_import_peer_test.cpp has every kind of wrong line.)
 TEST_F(ImportTest, AWrongFileWritesNothing)
 {
-    const std::string head = "REGEDIT4\n[-HKEY_LOCAL_MACHINE\\Software\\VorelImportTest\\Kept]\n"
-                             "[HKEY_LOCAL_MACHINE\\Software\\VorelImportTest\\Before]\n\"A\"=\"1\"\n";
+    const std::string head =
+        "REGEDIT4\n[-HKEY_LOCAL_MACHINE\\Software\\VorelImportTest\\Kept]\n"
+        "[HKEY_LOCAL_MACHINE\\Software\\VorelImportTest\\Before]\n\"A\"=\"1\"\n";
     struct Case {
         std::string text;
         const char* error;
@@ -186,7 +188,8 @@ TEST_F(ImportTest, EveryWrongLineListed)
     moreMixed.push_back("f.reg: 1 more error and 2 more warnings not listed");
     const Case cases[] = {
         // 0: three typos, three lines
-        {"REGEDIT4\n" + kKey + "\"a\"=dword:x\n\"b\"=\"1\"\n\"c\"=\"2\" junk\nd=\"3\"\n", false,
+        {"REGEDIT4\n" + kKey + "\"a\"=dword:x\n\"b\"=\"1\"\n\"c\"=\"2\" junk\nd=\"3\"\n",
+         false,
          {"f.reg:3: dword: takes 1 to 8 hex digits", "f.reg:5: text after the closing quote",
           "f.reg:6: expected [KEY], \"NAME\"=... or @=..."}},
         // 1-2: exactly 100 wrong lines, and 150
@@ -226,8 +229,8 @@ public:
         : head_(head), unit_(unit), size_(size)
     {
         static int count = 0;
-        name_ = "\\\\.\\pipe\\vorel-import-test-" + std::to_string(GetCurrentProcessId()) + "-" +
-                std::to_string(++count);
+        name_ =
+            "\\\\.\\pipe\\vorel-import-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++count);
         pipe_ = CreateNamedPipeA(name_.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 1 << 16, 0, 0, 0);
         if (pipe_ != INVALID_HANDLE_VALUE)
             thread_ = CreateThread(0, 0, serve, this, 0, 0);
@@ -285,12 +288,13 @@ TEST_F(ImportTest, LimitsOfWhatIsRead)
         head16 += std::string(1, c) + '\0';
     const std::string longLine = std::string(3178558, ';');
     const char* const kTooBig = ": the file goes on past 67108864 bytes (64 MB), the most a .reg file may hold";
-    const char* const kTooLong = ": a line of more than 3178558 characters, longer than any a registry value needs (a "
-                                 "name of 16383 characters and 1 MB of data in hex)";
+    const char* const kTooLong =
+        ": a line of more than 3178558 characters, longer than any a registry value needs (a "
+        "name of 16383 characters and 1 MB of data in hex)";
     struct Case {
         std::string head, unit;
         unsigned long long size;  // 0: for ever
-        const char* error;        // after NAME:LINE; null: imported
+        const char* error;  // after NAME:LINE; null: imported
         int line;
     };
     const Case cases[] = {

@@ -10,8 +10,9 @@ namespace {
 
 const std::string kImportList =
     "(regedit takes HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_CLASSES_ROOT, HKEY_USERS and HKEY_CURRENT_CONFIG)";
-const std::string kExportList = "(regedit takes HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_CLASSES_ROOT, HKEY_USERS, "
-                                "HKEY_CURRENT_CONFIG and HKEY_DYN_DATA)";
+const std::string kExportList =
+    "(regedit takes HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_CLASSES_ROOT, HKEY_USERS, "
+    "HKEY_CURRENT_CONFIG and HKEY_DYN_DATA)";
 
 // A root longer than an error line shows whole.
 const std::string kLongRootText(65, 'R');
@@ -47,11 +48,12 @@ TEST(RegistryRoots, RegeditTakesLongNamesOnly)
         {RootUse::kRegeditImport, "HKEY_DYN_DATA", "refused: unknown root \"HKEY_DYN_DATA\" " + kImportList},
         {RootUse::kRegeditImport, "HKDD", "refused: unknown root \"HKDD\" " + kImportList},
         {RootUse::kRegeditImport, "", "refused: unknown root \"\" " + kImportList},
-        {RootUse::kRegeditImport, "HKEY_LOCAL_MACHINE ", "refused: unknown root \"HKEY_LOCAL_MACHINE \" " + kImportList},
+        {RootUse::kRegeditImport, "HKEY_LOCAL_MACHINE ",
+         "refused: unknown root \"HKEY_LOCAL_MACHINE \" " + kImportList},
         // A file's root names what the file holds: control bytes escaped, a long one shown in part
         {RootUse::kRegeditImport, "\x1b[2JHKLM\n", "refused: unknown root \"\\x1b[2JHKLM\\n\" " + kImportList},
-        {RootUse::kRegeditImport, kLongRoot, "refused: unknown root \"" + std::string(64, 'R') + "...\" (65 bytes) " +
-                                                 kImportList},
+        {RootUse::kRegeditImport, kLongRoot,
+         "refused: unknown root \"" + std::string(64, 'R') + "...\" (65 bytes) " + kImportList},
         {RootUse::kRegeditExport, "HKEY_LOCAL_MACHINE", "HKEY_LOCAL_MACHINE"},
         {RootUse::kRegeditExport, "hkey_dyn_data", "HKEY_DYN_DATA"},
         {RootUse::kRegeditExport, "HKU", "refused: regedit does not take HKU: write HKEY_USERS"},
@@ -74,8 +76,14 @@ TEST(RegistryRoots, ScriptsTakeBothNamesOfTwoRoots)
         HKEY expected;  // 0: not taken
     };
     const Case cases[] = {
-        {"HKLM", HKEY_LOCAL_MACHINE}, {"hkey_local_machine", HKEY_LOCAL_MACHINE}, {"hkcu", HKEY_CURRENT_USER},
-        {"HKEY_CURRENT_USER", HKEY_CURRENT_USER}, {"HKCR", 0}, {"HKEY_USERS", 0}, {"HKEY_DYN_DATA", 0}, {"", 0},
+        {"HKLM", HKEY_LOCAL_MACHINE},
+        {"hkey_local_machine", HKEY_LOCAL_MACHINE},
+        {"hkcu", HKEY_CURRENT_USER},
+        {"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
+        {"HKCR", 0},
+        {"HKEY_USERS", 0},
+        {"HKEY_DYN_DATA", 0},
+        {"", 0},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         const Case& c = cases[i];

@@ -89,8 +89,7 @@ public:
             if (rng() % 4 == 0)
                 return closeRequests(d, name);
             return reopen(d, name);
-        default:
-            return requestHalf(d, name);
+        default: return requestHalf(d, name);
         }
     }
 
@@ -103,9 +102,9 @@ public:
             const int snap = variable("snapmode"), ortho = variable("orthomode");
             const DrawingModel& m = models[i];
             if (snap != m.wantSnap() || ortho != m.wantOrtho())
-                text += std::string(" ") + drawingNames[i] + ": snapmode " + std::to_string(snap) +
-                        " (want " + std::to_string(m.wantSnap()) + "), orthomode " + std::to_string(ortho) +
-                        " (want " + std::to_string(m.wantOrtho()) + ")";
+                text += std::string(" ") + drawingNames[i] + ": snapmode " + std::to_string(snap) + " (want " +
+                        std::to_string(m.wantSnap()) + "), orthomode " + std::to_string(ortho) + " (want " +
+                        std::to_string(m.wantOrtho()) + ")";
         }
         hostActivateDrawing(drawingNames[active]);
         return text;

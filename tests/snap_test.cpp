@@ -26,10 +26,10 @@ struct Step {
     HostRequest request;
 };
 
-const char* const requestNames[kReqCount] = {
-    "getpoint", "getangle", "getdistance", "getorientation", "getcorner", "getscalefactor",
-    "getstring", "getkeyword", "getinteger", "getcolor", "getreal", "entsel", "nentsel",
-    "ssget", "dragsequence", "quiescentstate"};
+const char* const requestNames[kReqCount] = {"getpoint",   "getangle",       "getdistance",  "getorientation",
+                                             "getcorner",  "getscalefactor", "getstring",    "getkeyword",
+                                             "getinteger", "getcolor",       "getreal",      "entsel",
+                                             "nentsel",    "ssget",          "dragsequence", "quiescentstate"};
 
 std::string stepText(const Step& s) { return std::string(s.begin ? "+" : "-") + requestNames[s.request]; }
 
@@ -245,9 +245,9 @@ const unsigned kSeed = 20240611;
 const int kSequences = 5000;
 const int userValues[] = {0, 1, 0, 1, 2, -1, 32767, -32768};
 const HostRequest actingRequests[] = {kReqEntsel, kReqNentsel, kReqSSGet};
-const HostRequest otherRequests[] = {kReqGetPoint, kReqGetAngle, kReqGetDistance, kReqGetOrientation,
-                                     kReqGetCorner, kReqGetScaleFactor, kReqGetString, kReqGetKeyword,
-                                     kReqGetInteger, kReqGetColor, kReqGetReal, kReqDragSequence,
+const HostRequest otherRequests[] = {kReqGetPoint,      kReqGetAngle,       kReqGetDistance, kReqGetOrientation,
+                                     kReqGetCorner,     kReqGetScaleFactor, kReqGetString,   kReqGetKeyword,
+                                     kReqGetInteger,    kReqGetColor,       kReqGetReal,     kReqDragSequence,
                                      kReqQuiescentState};
 
 bool isPick(HostRequest r) { return r == kReqEntsel || r == kReqNentsel; }
@@ -324,10 +324,9 @@ TEST_F(SnapTest, RandomRequestSequencesGiveTheUserValuesBack)
             const int wantSnap = pickOpen || selectOpen ? 0 : snap, wantOrtho = selectOpen ? 0 : ortho;
             const int gotSnap = variable("snapmode"), gotOrtho = variable("orthomode");
             if (gotSnap != wantSnap || gotOrtho != wantOrtho) {
-                FAIL() << "seed " << kSeed << ", sequence " << n << ", user snapmode " << snap
-                       << " orthomode " << ortho << ", after: " << sequenceText(steps, i + 1)
-                       << "\n  snapmode " << gotSnap << " (want " << wantSnap << "), orthomode " << gotOrtho
-                       << " (want " << wantOrtho << ")";
+                FAIL() << "seed " << kSeed << ", sequence " << n << ", user snapmode " << snap << " orthomode " << ortho
+                       << ", after: " << sequenceText(steps, i + 1) << "\n  snapmode " << gotSnap << " (want "
+                       << wantSnap << "), orthomode " << gotOrtho << " (want " << wantOrtho << ")";
             }
         }
         ASSERT_EQ(liveLists, hostLiveResultBufferCount())
@@ -353,9 +352,10 @@ TEST_F(SnapTest, EveryDrawingHasTheReactorOnceAndNoneAfterUnload)
     char error[256] = "";
     ASSERT_TRUE(hostUnloadModule(vorelPath().c_str(), error, sizeof error)) << error;
     // The host would report a reactor left behind after the unload message, and take it out.
-    EXPECT_EQ("Pelrin context reactor removed.\nPelrin context reactor removed.\nPelrin context reactor removed.\n"
-              "Unloading Vorel... done\n",
-              transcript);
+    EXPECT_EQ(
+        "Pelrin context reactor removed.\nPelrin context reactor removed.\nPelrin context reactor removed.\n"
+        "Unloading Vorel... done\n",
+        transcript);
     for (const char* d : drawings) {
         ASSERT_TRUE(hostActivateDrawing(d));
         EXPECT_EQ(0, hostReactorCount()) << "drawing " << d;
@@ -375,9 +375,10 @@ TEST_F(SnapTest, CommandsWithNoDrawingOpenOnlyPrint)
     }
     transcript.clear();
     hostTypeText("ADDSNAP\nREMOVESNAP\n");
-    EXPECT_EQ("Command: ADDSNAP\nPelrin context reactor added.\n"
-              "Command: REMOVESNAP\nPelrin context reactor removed.\n",
-              transcript);
+    EXPECT_EQ(
+        "Command: ADDSNAP\nPelrin context reactor added.\n"
+        "Command: REMOVESNAP\nPelrin context reactor removed.\n",
+        transcript);
     ASSERT_TRUE(hostNewDrawing("B"));
     EXPECT_EQ(1, hostReactorCount());
 }

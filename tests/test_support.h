@@ -23,8 +23,8 @@ inline INPUT keyEvent(UINT virtualKey, bool up)
     in.type = INPUT_KEYBOARD;
     in.ki.wVk = (WORD)virtualKey;
     in.ki.wScan = (WORD)MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC);
-    in.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) |
-                    (virtualKey == VK_RCONTROL || virtualKey == VK_RMENU ? KEYEVENTF_EXTENDEDKEY : 0);
+    in.ki.dwFlags =
+        (up ? KEYEVENTF_KEYUP : 0) | (virtualKey == VK_RCONTROL || virtualKey == VK_RMENU ? KEYEVENTF_EXTENDEDKEY : 0);
     return in;
 }
 

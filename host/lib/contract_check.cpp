@@ -26,11 +26,13 @@ const RuleRow kRules[] = {
     {"unknown-list", "acutRelRb given a list acutBuildList did not make, or one released already"},
     {"list-never-released", "a list from acutBuildList not released when the module's message 2 returned"},
     {"unread-value", "a system variable set to a value other than 0 the module never read from that drawing"},
-    {"settings-not-restored", "snapmode or orthomode not back at its value from before a drawing's "
-                              "requests once they ended, or once the module is unloaded while one is open"},
+    {"settings-not-restored",
+     "snapmode or orthomode not back at its value from before a drawing's "
+     "requests once they ended, or once the module is unloaded while one is open"},
     {"send-not-to-active-drawing", "sendStringToExecute to no drawing, a closed one or one not active"},
-    {"call-in-filter", "a filter called a host operation other than acDocManagerPtr, mdiActiveDocument and "
-                       "sendStringToExecute"},
+    {"call-in-filter",
+     "a filter called a host operation other than acDocManagerPtr, mdiActiveDocument and "
+     "sendStringToExecute"},
     {"filter-result", "a window-message filter returned other than 0"},
     {"filter-record", "a filter changed the message other than by turning a key-down into the character 8"},
 };

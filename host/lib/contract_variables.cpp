@@ -38,7 +38,7 @@ struct OpenRequests {
     int openKinds = 0;
     short before[kVariableCount] = {};
     HMODULE setter[kVariableCount] = {};  // the module that set it last while they were open
-    bool userSet[kVariableCount] = {};    // then a module's value is not judged
+    bool userSet[kVariableCount] = {};  // then a module's value is not judged
 };
 std::map<HostDocument*, OpenRequests> openRequests;
 

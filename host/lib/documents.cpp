@@ -79,10 +79,10 @@ void checkReactorsOfClosing(HostDocument* closing)
                        "input-context reactor in " + closing->name);
 }
 
-const char* const requestNames[kReqCount] = {
-    "getpoint", "getangle", "getdistance", "getorientation", "getcorner", "getscalefactor",
-    "getstring", "getkeyword", "getinteger", "getcolor", "getreal", "entsel", "nentsel",
-    "ssget", "dragsequence", "quiescentstate"};
+const char* const requestNames[kReqCount] = {"getpoint",   "getangle",       "getdistance",  "getorientation",
+                                             "getcorner",  "getscalefactor", "getstring",    "getkeyword",
+                                             "getinteger", "getcolor",       "getreal",      "entsel",
+                                             "nentsel",    "ssget",          "dragsequence", "quiescentstate"};
 
 }  // namespace
 

@@ -26,8 +26,8 @@ bool otherChosen(const Choice& choice)
         return false;
     if (strcmp(value, choice.other) == 0)
         return true;
-    fprintf(stderr, "%s: %s is \"%s\"; it takes %s or %s (%s holds)\n", hostProgramName(), choice.variable,
-            value, choice.usual, choice.other, choice.usual);
+    fprintf(stderr, "%s: %s is \"%s\"; it takes %s or %s (%s holds)\n", hostProgramName(), choice.variable, value,
+            choice.usual, choice.other, choice.usual);
     return false;
 }
 

@@ -142,9 +142,23 @@ CADHOST_API bool hostSetVar(const char* name, int value);
 
 // ---- input requests in the active drawing
 enum HostRequest {
-    kReqGetPoint, kReqGetAngle, kReqGetDistance, kReqGetOrientation, kReqGetCorner, kReqGetScaleFactor,
-    kReqGetString, kReqGetKeyword, kReqGetInteger, kReqGetColor, kReqGetReal, kReqEntsel, kReqNentsel,
-    kReqSSGet, kReqDragSequence, kReqQuiescentState, kReqCount
+    kReqGetPoint,
+    kReqGetAngle,
+    kReqGetDistance,
+    kReqGetOrientation,
+    kReqGetCorner,
+    kReqGetScaleFactor,
+    kReqGetString,
+    kReqGetKeyword,
+    kReqGetInteger,
+    kReqGetColor,
+    kReqGetReal,
+    kReqEntsel,
+    kReqNentsel,
+    kReqSSGet,
+    kReqDragSequence,
+    kReqQuiescentState,
+    kReqCount
 };
 // "getpoint" ... "quiescentstate"; false for an unknown name.
 CADHOST_API bool hostRequestFromName(const char* name, HostRequest* request);

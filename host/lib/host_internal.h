@@ -36,7 +36,7 @@ struct HostRunningCommand {
 
 // Shared state; the host runs on one thread.
 extern std::vector<std::unique_ptr<HostDocument>> hostDocuments;  // in opening order
-extern HostDocument* hostActiveDocument;   // mdiActiveDocument
+extern HostDocument* hostActiveDocument;  // mdiActiveDocument
 extern HostDocument* hostCurrentDocument;  // curDocument
 extern std::vector<HostCommand> hostCommands;
 extern std::vector<AcedFilterWinMsgFn> hostFilters;

@@ -16,9 +16,7 @@ HostWindowHook windowHook = 0;
 LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_CHAR:
-        hostTypeChar((char)wParam);
-        return 0;
+    case WM_CHAR: hostTypeChar((char)wParam); return 0;
     case WM_SYSCHAR:  // Alt+key: no menu bar to open, and no beep
         return 0;
     case WM_SYSCOMMAND:
@@ -28,8 +26,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         break;
     case WM_HELP:  // F1 is the user's to bind
         return 0;
-    case WM_CLOSE:
-        return 0;
+    case WM_CLOSE: return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -61,11 +58,8 @@ LRESULT CALLBACK drawingWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     if (windowHook && windowHook(window, message, wParam, lParam, &result))
         return result;
     switch (message) {
-    case WM_CHAR:
-        hostTypeChar((char)wParam);
-        return 0;
-    case WM_HELP:
-        return 0;
+    case WM_CHAR: hostTypeChar((char)wParam); return 0;
+    case WM_HELP: return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -95,8 +89,8 @@ HWND hostCreateMainWindow(bool visible)
     if (!visible)
         hostUseOwnDesktop(false);
     registerClass(kMainClass, mainWindowProc, 0, 0, COLOR_WINDOW);
-    mainWindow = CreateWindowA(kMainClass, kTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 800,
-                               600, 0, 0, GetModuleHandleA(0), 0);
+    mainWindow = CreateWindowA(kMainClass, kTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 800, 600, 0, 0,
+                               GetModuleHandleA(0), 0);
     if (!mainWindow)
         return 0;
     hostWatchModalLoops();
@@ -117,12 +111,12 @@ HWND hostCreateFrameWindow(HMENU menu)
     HINSTANCE instance = GetModuleHandleA(0);
     registerClass(kFrameClass, frameWindowProc, 0, LoadIcon(0, IDI_APPLICATION), COLOR_BTNFACE);
     registerClass(kDrawingClass, drawingWindowProc, CS_HREDRAW | CS_VREDRAW, 0, COLOR_WINDOW);
-    mainWindow = CreateWindowA(kFrameClass, kTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                               CW_USEDEFAULT, 900, 660, 0, menu, instance, 0);
+    mainWindow = CreateWindowA(kFrameClass, kTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                               900, 660, 0, menu, instance, 0);
     if (!mainWindow)
         return 0;
-    drawingWindow = CreateWindowExA(WS_EX_CLIENTEDGE, kDrawingClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
-                                    mainWindow, 0, instance, 0);
+    drawingWindow = CreateWindowExA(WS_EX_CLIENTEDGE, kDrawingClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, mainWindow,
+                                    0, instance, 0);
     if (!drawingWindow) {
         DestroyWindow(mainWindow);
         mainWindow = 0;

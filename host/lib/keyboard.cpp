@@ -13,15 +13,37 @@ struct NamedKey {
 };
 
 const NamedKey namedKeys[] = {
-    {"F1", VK_F1},         {"F2", VK_F2},           {"F3", VK_F3},         {"F4", VK_F4},
-    {"F5", VK_F5},         {"F6", VK_F6},           {"F7", VK_F7},         {"F8", VK_F8},
-    {"F9", VK_F9},         {"F10", VK_F10},         {"F11", VK_F11},       {"F12", VK_F12},
-    {"escape", VK_ESCAPE}, {"enter", VK_RETURN},    {"tab", VK_TAB},       {"space", VK_SPACE},
-    {"backspace", VK_BACK}, {"up", VK_UP},          {"down", VK_DOWN},     {"left", VK_LEFT},
-    {"right", VK_RIGHT},   {"insert", VK_INSERT},   {"delete", VK_DELETE}, {"home", VK_HOME},
-    {"end", VK_END},       {"pageup", VK_PRIOR},    {"pagedown", VK_NEXT},
+    {"F1", VK_F1},
+    {"F2", VK_F2},
+    {"F3", VK_F3},
+    {"F4", VK_F4},
+    {"F5", VK_F5},
+    {"F6", VK_F6},
+    {"F7", VK_F7},
+    {"F8", VK_F8},
+    {"F9", VK_F9},
+    {"F10", VK_F10},
+    {"F11", VK_F11},
+    {"F12", VK_F12},
+    {"escape", VK_ESCAPE},
+    {"enter", VK_RETURN},
+    {"tab", VK_TAB},
+    {"space", VK_SPACE},
+    {"backspace", VK_BACK},
+    {"up", VK_UP},
+    {"down", VK_DOWN},
+    {"left", VK_LEFT},
+    {"right", VK_RIGHT},
+    {"insert", VK_INSERT},
+    {"delete", VK_DELETE},
+    {"home", VK_HOME},
+    {"end", VK_END},
+    {"pageup", VK_PRIOR},
+    {"pagedown", VK_NEXT},
     // A modifier pressed and let go on its own, as Alt alone opens a menu
-    {"alt", VK_MENU},      {"ctrl", VK_CONTROL},    {"shift", VK_SHIFT},
+    {"alt", VK_MENU},
+    {"ctrl", VK_CONTROL},
+    {"shift", VK_SHIFT},
 };
 
 const UINT modifierKeys[] = {VK_SHIFT, VK_CONTROL, VK_MENU};  // same order as the HostModifier bits
@@ -32,9 +54,16 @@ int idleDepth = 0;  // >0 while a modal loop's idle turn runs: that loop sends t
 bool isExtendedKey(UINT vk)
 {
     switch (vk) {
-    case VK_UP: case VK_DOWN: case VK_LEFT: case VK_RIGHT: case VK_INSERT: case VK_DELETE:
-    case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT:
-        return true;
+    case VK_UP:
+    case VK_DOWN:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_INSERT:
+    case VK_DELETE:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT: return true;
     }
     return false;
 }

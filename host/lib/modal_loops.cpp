@@ -34,13 +34,13 @@
 namespace {
 
 HostIdleFn idleHandler = 0;
-HHOOK sentHook = 0;    // sent messages, WM_ENTERIDLE among them
-HHOOK loopHook = 0;    // messages inside modal loops
+HHOOK sentHook = 0;  // sent messages, WM_ENTERIDLE among them
+HHOOK loopHook = 0;  // messages inside modal loops
 HHOOK postedHook = 0;  // posted messages as they are taken from the queue
 UINT wakeMessage = 0;  // the host's own: it wakes a modal loop that never says it went idle
 WPARAM wakesPosted = 0, wakeHandled = 0;  // each wake is numbered, to be handled once
-std::vector<HWND> quietDialogs;           // running dialogs that never say they went idle, newest last
-HWND sizingWindow = 0;                    // the window a keyboard Move or Size loop runs for
+std::vector<HWND> quietDialogs;  // running dialogs that never say they went idle, newest last
+HWND sizingWindow = 0;  // the window a keyboard Move or Size loop runs for
 
 // The code the move and size loop hands its messages to the filter hooks with (missing from these
 // headers).
@@ -167,7 +167,8 @@ LRESULT CALLBACK watchSentMessages(int code, WPARAM wParam, LPARAM lParam)
     // A menu or a dialog opened inside a quiet loop (Alt, F10, Alt+Space; Wine's About box from the
     // system menu) runs a loop of its own, which takes the waiting wake with it: the quiet loop it
     // returns to needs a new one.
-    if (code == HC_ACTION && (sent->message == WM_EXITMENULOOP || (sent->message == WM_NCDESTROY && isDialog(sent->hwnd))) &&
+    if (code == HC_ACTION &&
+        (sent->message == WM_EXITMENULOOP || (sent->message == WM_NCDESTROY && isDialog(sent->hwnd))) &&
         runningQuietLoop())
         wakeQuietLoop(runningQuietLoop());
     return CallNextHookEx(sentHook, code, wParam, lParam);

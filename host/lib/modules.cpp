@@ -35,7 +35,7 @@ void setError(char* error, int size, const char* format, ...)
 // Where a bare module name is looked for, in this order, before the program's folder.
 struct ModuleFolder {
     std::string folder;  // with a trailing backslash
-    std::string where;   // how the error line names it
+    std::string where;  // how the error line names it
 };
 std::vector<ModuleFolder> moduleFolders;
 
@@ -155,8 +155,7 @@ HMODULE loadModuleFile(const char* path, const std::string& full, char* error, i
     HMODULE handle = LoadLibraryA(full.c_str());
     SetErrorMode(oldMode);
     if (!handle) {
-        setError(error, errorSize, "%s: not a Windows DLL that can be loaded (error %d)", path,
-                 (int)GetLastError());
+        setError(error, errorSize, "%s: not a Windows DLL that can be loaded (error %d)", path, (int)GetLastError());
         return 0;
     }
     if (!isDll(handle)) {
@@ -174,8 +173,8 @@ EntryPointFn findEntryPoint(const char* path, HMODULE handle, char* error, int e
     EntryPointFn entryPoint = (EntryPointFn)(void*)GetProcAddress(handle, "acrxEntryPoint");
     ApiVersionFn apiVersion = (ApiVersionFn)(void*)GetProcAddress(handle, "acrxGetApiVersion");
     if (!entryPoint || !apiVersion) {
-        setError(error, errorSize, entryPoint ? "%s: does not export acrxGetApiVersion"
-                                              : "%s: does not export acrxEntryPoint", path);
+        setError(error, errorSize,
+                 entryPoint ? "%s: does not export acrxGetApiVersion" : "%s: does not export acrxEntryPoint", path);
         return 0;
     }
     int version = apiVersion();
@@ -365,10 +364,7 @@ bool hostModuleInfo(const char* path, bool* unlocked, bool* mdiAware)
     return true;
 }
 
-HMODULE hostModuleHandle(int index)
-{
-    return index >= 0 && index < (int)modules.size() ? modules[index]->handle : 0;
-}
+HMODULE hostModuleHandle(int index) { return index >= 0 && index < (int)modules.size() ? modules[index]->handle : 0; }
 
 // The file the system loaded the module from, as it names it; valid until the next call.
 const char* hostModuleFullPath(int index)
@@ -381,7 +377,4 @@ const char* hostModuleFullPath(int index)
 
 bool hostAddressInModule(const void* address, HMODULE handle) { return inModule(address, handle); }
 
-bool hostReactorInModule(AcEdInputContextReactor* reactor, HMODULE handle)
-{
-    return reactorInModule(reactor, handle);
-}
+bool hostReactorInModule(AcEdInputContextReactor* reactor, HMODULE handle) { return reactorInModule(reactor, handle); }

@@ -59,8 +59,8 @@ bool isLeftBehind(const char* name)
     if (!process)
         return GetLastError() == ERROR_INVALID_PARAMETER;  // no process has that id
     unsigned long long started = 0;
-    bool gone = WaitForSingleObject(process, 0) == WAIT_OBJECT_0 ||
-                (processStart(process, &started) && started != start);
+    bool gone =
+        WaitForSingleObject(process, 0) == WAIT_OBJECT_0 || (processStart(process, &started) && started != start);
     CloseHandle(process);
     return gone;
 }
@@ -108,8 +108,8 @@ bool hostBeginRegistrySandbox()
     // HKEY_CURRENT_USER.
     bool made = true;
     for (RedirectedRoot& r : redirectedRoots)
-        made = made && RegCreateKeyExA(sandboxKey, r.subkey, 0, 0, 0, KEY_ALL_ACCESS, 0, &r.redirect, 0) ==
-                           ERROR_SUCCESS;
+        made =
+            made && RegCreateKeyExA(sandboxKey, r.subkey, 0, 0, 0, KEY_ALL_ACCESS, 0, &r.redirect, 0) == ERROR_SUCCESS;
     for (RedirectedRoot& r : redirectedRoots)
         made = made && RegOverridePredefKey(r.root, r.redirect) == ERROR_SUCCESS;
     if (!made)

@@ -39,8 +39,7 @@ bool readValue(resbuf* rb, int type, va_list* args)
         memcpy(rb->resval.rpoint, p, sizeof rb->resval.rpoint);
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

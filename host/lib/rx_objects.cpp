@@ -39,8 +39,7 @@ HostClass documentClass("AcApDocument", &objectClass);
 // The system registry's class with VOREL_HOST_REGISTRY=subclass.
 HostClass systemRegistryClass("HostSystemRegistry", &dictionaryClass);
 const HostClass* const allClasses[] = {&objectClass,       &classClass,      &dictionaryClass, &linkerClass,
-                                       &commandStackClass, &docManagerClass, &documentClass,
-                                       &systemRegistryClass};
+                                       &commandStackClass, &docManagerClass, &documentClass,   &systemRegistryClass};
 
 // The host's own lookups go by entryOf, not by at(), so that none is ever taken for a module's call.
 AcRxObject* entryOf(const std::map<std::string, AcRxObject*>& entries, const char* key)

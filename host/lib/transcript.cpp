@@ -10,7 +10,7 @@ namespace {
 
 HostOutputFn output = 0;
 bool lineOpen = false;  // the transcript's last text did not end its line
-std::string openLine;   // the text of the line being written
+std::string openLine;  // the text of the line being written
 std::string endedLine;  // the last line that was ended
 
 void noteLines(const char* text)

@@ -11,11 +11,12 @@ const struct {
     char plain, shifted;
     BYTE virtualKey;
 } kPrintableKeys[] = {
-    {'0', ')', '0'}, {'1', '!', '1'}, {'2', '@', '2'}, {'3', '#', '3'}, {'4', '$', '4'},
-    {'5', '%', '5'}, {'6', '^', '6'}, {'7', '&', '7'}, {'8', '*', '8'}, {'9', '(', '9'},
-    {'`', '~', VK_OEM_3}, {'-', '_', VK_OEM_MINUS}, {'=', '+', VK_OEM_PLUS}, {'[', '{', VK_OEM_4},
-    {']', '}', VK_OEM_6}, {'\\', '|', VK_OEM_5}, {';', ':', VK_OEM_1}, {'\'', '"', VK_OEM_7},
-    {',', '<', VK_OEM_COMMA}, {'.', '>', VK_OEM_PERIOD}, {'/', '?', VK_OEM_2},
+    {'0', ')', '0'},         {'1', '!', '1'},       {'2', '@', '2'},          {'3', '#', '3'},
+    {'4', '$', '4'},         {'5', '%', '5'},       {'6', '^', '6'},          {'7', '&', '7'},
+    {'8', '*', '8'},         {'9', '(', '9'},       {'`', '~', VK_OEM_3},     {'-', '_', VK_OEM_MINUS},
+    {'=', '+', VK_OEM_PLUS}, {'[', '{', VK_OEM_4},  {']', '}', VK_OEM_6},     {'\\', '|', VK_OEM_5},
+    {';', ':', VK_OEM_1},    {'\'', '"', VK_OEM_7}, {',', '<', VK_OEM_COMMA}, {'.', '>', VK_OEM_PERIOD},
+    {'/', '?', VK_OEM_2},
 };
 
 // The control characters a key types other than Ctrl with the letter of their number.
@@ -23,9 +24,17 @@ const struct {
     char character;
     SHORT scan;
 } kControlKeys[] = {
-    {'\x00', kCtrl | kShift | '2'}, {'\x03', VK_CANCEL}, {'\b', VK_BACK}, {'\t', VK_TAB},
-    {'\n', kCtrl | VK_RETURN}, {'\r', VK_RETURN}, {'\x1b', VK_ESCAPE}, {'\x1c', kCtrl | VK_OEM_5},
-    {'\x1d', kCtrl | VK_OEM_6}, {'\x1e', kCtrl | kShift | '6'}, {'\x1f', kCtrl | kShift | VK_OEM_MINUS},
+    {'\x00', kCtrl | kShift | '2'},
+    {'\x03', VK_CANCEL},
+    {'\b', VK_BACK},
+    {'\t', VK_TAB},
+    {'\n', kCtrl | VK_RETURN},
+    {'\r', VK_RETURN},
+    {'\x1b', VK_ESCAPE},
+    {'\x1c', kCtrl | VK_OEM_5},
+    {'\x1d', kCtrl | VK_OEM_6},
+    {'\x1e', kCtrl | kShift | '6'},
+    {'\x1f', kCtrl | kShift | VK_OEM_MINUS},
     {'\x7f', kCtrl | VK_BACK},
 };
 

@@ -120,8 +120,9 @@ bool checkExpectAction(const ScriptTokens& tokens, std::string& error)
 {
     if (formOf(tokens))
         return true;
-    error = "expect: expected snapmode N, orthomode N, line \"TEXT\", reg PATH NAME \"DATA\"|missing, "
-            "dialog ID enabled|disabled|\"TEXT\", loaded FILE or not loaded FILE";
+    error =
+        "expect: expected snapmode N, orthomode N, line \"TEXT\", reg PATH NAME \"DATA\"|missing, "
+        "dialog ID enabled|disabled|\"TEXT\", loaded FILE or not loaded FILE";
     return false;
 }
 

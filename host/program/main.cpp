@@ -176,16 +176,10 @@ int main()
         return kExitOk;
     }
     switch (line.request) {
-    case CommandLine::kShowHelp:
-        printHelp(programName());
-        return kExitOk;
-    case CommandLine::kShowVersion:
-        printVersion(programName());
-        return kExitOk;
-    case CommandLine::kUsageError:
-        return usageError(line.error);
-    case CommandLine::kRun:
-        break;
+    case CommandLine::kShowHelp: printHelp(programName()); return kExitOk;
+    case CommandLine::kShowVersion: printVersion(programName()); return kExitOk;
+    case CommandLine::kUsageError: return usageError(line.error);
+    case CommandLine::kRun: break;
     }
     return run(line.options);
 }

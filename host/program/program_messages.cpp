@@ -31,7 +31,4 @@ void setProgramName(const char* argv0)
 
 const std::string& programName() { return name; }
 
-void complain(const std::string& message)
-{
-    fprintf(stderr, "%s: %s\n", name.c_str(), message.c_str());
-}
+void complain(const std::string& message) { fprintf(stderr, "%s: %s\n", name.c_str(), message.c_str()); }

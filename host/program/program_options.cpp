@@ -18,8 +18,17 @@ namespace {
 
 enum OptionId {
     kOptHelp = 'h',
-    kOptScript = 1000, kOptGui, kOptSandbox, kOptTimeout, kOptTranscript, kOptImport, kOptExport, kOptVersion,
-    kOptTrace, kOptCheck, kOptModulePath
+    kOptScript = 1000,
+    kOptGui,
+    kOptSandbox,
+    kOptTimeout,
+    kOptTranscript,
+    kOptImport,
+    kOptExport,
+    kOptVersion,
+    kOptTrace,
+    kOptCheck,
+    kOptModulePath
 };
 
 struct ProgramOption {
@@ -173,8 +182,8 @@ void takeOption(int id, char** argv, CommandLine& line)
     case kOptTimeout:
         o.timeoutGiven = true;
         if (!parseTimeout(optarg, &o.timeoutSeconds))
-            refuse(line, "--timeout takes a whole number of seconds from 1 to " +
-                         std::to_string(kMaxTimeoutSeconds) + ", not " + typedQuoted(optarg));
+            refuse(line, "--timeout takes a whole number of seconds from 1 to " + std::to_string(kMaxTimeoutSeconds) +
+                             ", not " + typedQuoted(optarg));
         break;
     case ':': refuse(line, badValue(argv)); break;
     default: refuse(line, unknownOption(offendingOption(argv)));

@@ -18,9 +18,11 @@ struct TypeName {
 };
 
 const TypeName typeNames[] = {
-    {"REG_NONE", REG_NONE},           {"REG_SZ", REG_SZ},       {"REG_EXPAND_SZ", REG_EXPAND_SZ},
-    {"REG_BINARY", REG_BINARY},       {"REG_DWORD", REG_DWORD}, {"REG_DWORD_BIG_ENDIAN", REG_DWORD_BIG_ENDIAN},
-    {"REG_LINK", REG_LINK},           {"REG_MULTI_SZ", REG_MULTI_SZ}, {"REG_QWORD", REG_QWORD},
+    {"REG_NONE", REG_NONE},           {"REG_SZ", REG_SZ},
+    {"REG_EXPAND_SZ", REG_EXPAND_SZ}, {"REG_BINARY", REG_BINARY},
+    {"REG_DWORD", REG_DWORD},         {"REG_DWORD_BIG_ENDIAN", REG_DWORD_BIG_ENDIAN},
+    {"REG_LINK", REG_LINK},           {"REG_MULTI_SZ", REG_MULTI_SZ},
+    {"REG_QWORD", REG_QWORD},
 };
 
 struct Shape {
@@ -170,8 +172,7 @@ bool createKey(HKEY root, const std::string& subkey, HKEY* key, std::string& mes
 }
 
 // What is not there is deleted already; any other refusal is said.
-bool deleteKeyOrValue(HKEY root, const std::string& subkey, const std::string* valueName,
-                      std::string& message)
+bool deleteKeyOrValue(HKEY root, const std::string& subkey, const std::string* valueName, std::string& message)
 {
     std::wstring path = wideFromAnsi(subkey);
     LONG result;
@@ -189,8 +190,7 @@ bool deleteKeyOrValue(HKEY root, const std::string& subkey, const std::string* v
     }
     if (result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND)
         return true;
-    message = "cannot delete " + shownText(valueName ? *valueName : subkey) + " (error " +
-              std::to_string(result) + ")";
+    message = "cannot delete " + shownText(valueName ? *valueName : subkey) + " (error " + std::to_string(result) + ")";
     return false;
 }
 
@@ -201,8 +201,8 @@ bool setValue(HKEY root, const std::string& subkey, const std::string& name, DWO
     if (!createKey(root, subkey, &key, message))
         return false;
     std::string stored = storedData(type, bytes);
-    LONG result = RegSetValueExW(key, wideFromAnsi(name).c_str(), 0, type, (const BYTE*)stored.data(),
-                                 (DWORD)stored.size());
+    LONG result =
+        RegSetValueExW(key, wideFromAnsi(name).c_str(), 0, type, (const BYTE*)stored.data(), (DWORD)stored.size());
     RegCloseKey(key);
     if (result != ERROR_SUCCESS) {
         message = "cannot set the value " + shownText(name);
@@ -306,8 +306,8 @@ bool listRegistryKey(HKEY key, std::string& message)
             return false;
         }
         // A name may hold any character: one a terminal acts on, or a line break, is escaped.
-        std::string shownName = nameSize ? escapedControls(ansiFromWide(std::wstring(name.data(), nameSize)))
-                                         : "(default)";
+        std::string shownName =
+            nameSize ? escapedControls(ansiFromWide(std::wstring(name.data(), nameSize))) : "(default)";
         std::string shown = shownData(type, shownBytes(type, data.data(), dataSize));
         hostPrintf("%s = %s\n", shownName.c_str(), shown.c_str());
         ++i;

@@ -168,9 +168,9 @@ bool ScriptReader::readStream(FILE* stream, std::string& error)
         if (!takeBytes(chunk, count < room ? count : room, error))
             return false;
         if (count > room) {
-            error = scriptErrorLine(name_, lineNumber_ + 1, "the script is longer than " +
-                                    std::to_string(kMaxScriptBytes >> 20) + " MiB (" +
-                                    std::to_string(kMaxScriptBytes) + " bytes)");
+            error = scriptErrorLine(name_, lineNumber_ + 1,
+                                    "the script is longer than " + std::to_string(kMaxScriptBytes >> 20) + " MiB (" +
+                                        std::to_string(kMaxScriptBytes) + " bytes)");
             return false;
         }
     }
@@ -190,9 +190,9 @@ bool ScriptReader::takeBytes(const char* bytes, size_t count, std::string& error
         const char* lineBreak = (const char*)memchr(bytes, '\n', end - bytes);
         const char* lineEnd = lineBreak ? lineBreak : end;
         if (line_.size() + (lineEnd - bytes) > kMaxLineBytes) {
-            error = scriptErrorLine(name_, lineNumber_ + 1, "a line longer than " +
-                                    std::to_string(kMaxLineBytes >> 20) + " MiB (" +
-                                    std::to_string(kMaxLineBytes) + " bytes)");
+            error = scriptErrorLine(name_, lineNumber_ + 1,
+                                    "a line longer than " + std::to_string(kMaxLineBytes >> 20) + " MiB (" +
+                                        std::to_string(kMaxLineBytes) + " bytes)");
             return false;
         }
         line_.append(bytes, lineEnd);

@@ -5,7 +5,7 @@
 struct TimeLimit {
     unsigned long seconds;
     const char* what;  // what did not finish: "the session", "the import", "the export"
-    bool windowMode;   // the window's desktop is closed on the way out
+    bool windowMode;  // the window's desktop is closed on the way out
 };
 
 // Counts from now, on a thread of its own that runs before this returns.

@@ -12,7 +12,7 @@ namespace {
 HWND pane = 0;
 WNDPROC editProc = 0;
 FILE* transcriptCopy = 0;
-size_t transcriptChars = 0;    // the edit's text up to here is transcript, the rest the input line
+size_t transcriptChars = 0;  // the edit's text up to here is transcript, the rest the input line
 bool transcriptEndsLine = true;  // false while a module's text waits for the rest of its line
 std::string shownPending;
 const char kPrompt[] = "Command: ";
@@ -72,8 +72,8 @@ HWND createCommandPane(HWND frame, FILE* transcript)
 {
     transcriptCopy = transcript;
     pane = CreateWindowExA(WS_EX_CLIENTEDGE, "Edit", "",
-                           WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0, 0,
-                           0, 0, frame, 0, GetModuleHandleA(0), 0);
+                           WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0, 0, 0, 0,
+                           frame, 0, GetModuleHandleA(0), 0);
     if (!pane)
         return 0;
     SendMessageA(pane, EM_SETLIMITTEXT, 0, 0);

@@ -119,7 +119,8 @@ void paint(HWND window)
     RECT client;
     GetClientRect(window, &client);
     HDC memory = CreateCompatibleDC(dc);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right > 0 ? client.right : 1, client.bottom > 0 ? client.bottom : 1);
+    HBITMAP bitmap =
+        CreateCompatibleBitmap(dc, client.right > 0 ? client.right : 1, client.bottom > 0 ? client.bottom : 1);
     HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
     const char* name = hostActiveDrawingName();
     if (name)
@@ -175,9 +176,7 @@ bool drawingAreaMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
 {
     *result = 0;
     switch (message) {
-    case WM_PAINT:
-        paint(window);
-        return true;
+    case WM_PAINT: paint(window); return true;
     case WM_ERASEBKGND:  // painting covers it all
         *result = 1;
         return true;

@@ -24,7 +24,14 @@ namespace {
 const char kBindingsKey[] = "HKEY_LOCAL_MACHINE\\Software\\Quintan";
 
 enum MenuId {
-    kIdImport = 100, kIdExport, kIdExit, kIdNew, kIdClose, kIdLoad, kIdPick, kIdSelect,
+    kIdImport = 100,
+    kIdExport,
+    kIdExit,
+    kIdNew,
+    kIdClose,
+    kIdLoad,
+    kIdPick,
+    kIdSelect,
     kIdSwitchFirst = 200,  // one item per open drawing
     kIdUnloadFirst = 400,  // one item per loaded module
     kIdListEnd = 600
@@ -81,8 +88,8 @@ void refreshView()
     now.drawing = name ? name : "";
     now.snap = variable("snapmode");
     now.ortho = variable("orthomode");
-    now.title = (name ? now.drawing + " - " : std::string()) + "Vorel stand-in host" +
-                (sandboxed ? " (scratch registry)" : "");
+    now.title =
+        (name ? now.drawing + " - " : std::string()) + "Vorel stand-in host" + (sandboxed ? " (scratch registry)" : "");
     now.status = statusText();
     if (now.title != shown.title)
         SetWindowTextA(frame, now.title.c_str());
@@ -316,18 +323,14 @@ bool frameMessage(HWND frame, UINT message, WPARAM wParam, LPARAM lParam, LRESUL
 {
     *result = 0;
     switch (message) {
-    case WM_SIZE:
-        layout(frame);
-        return true;
+    case WM_SIZE: layout(frame); return true;
     case WM_COMMAND:
         if (lParam != 0)  // from a control, not the menu
             return false;
         runMenuCommand(LOWORD(wParam));
         refreshView();
         return true;
-    case WM_INITMENUPOPUP:
-        prepareMenu((HMENU)wParam);
-        return true;
+    case WM_INITMENUPOPUP: prepareMenu((HMENU)wParam); return true;
     case WM_TIMER:  // also while a modal loop runs: the window follows what its actions change
         refreshView();
         return true;
@@ -358,8 +361,8 @@ bool windowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT
 void addPanes(HWND frame, FILE* transcript)
 {
     pane = createCommandPane(frame, transcript);
-    status = CreateWindowA("Static", "", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_CENTERIMAGE, 0, 0, 0, 0,
-                           frame, 0, GetModuleHandleA(0), 0);
+    status = CreateWindowA("Static", "", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_CENTERIMAGE, 0, 0, 0, 0, frame,
+                           0, GetModuleHandleA(0), 0);
     SendMessageA(status, WM_SETFONT, (WPARAM)GetStockObject(DEFAULT_GUI_FONT), FALSE);
     layout(frame);
     SetTimer(frame, 1, 100, 0);

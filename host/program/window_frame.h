@@ -9,8 +9,8 @@
 
 struct WindowModeOptions {
     const char* programName = "vhost";  // starts its error lines
-    bool sandbox = false;        // said in the title: nothing done here lasts
-    FILE* transcript = 0;        // also gets every piece of transcript text
+    bool sandbox = false;  // said in the title: nothing done here lasts
+    FILE* transcript = 0;  // also gets every piece of transcript text
     const std::string* scriptName = 0;  // a script to run first, or 0
     const std::vector<ScriptAction>* script = 0;
 };

@@ -64,12 +64,6 @@ std::string escapedControls(const std::string& text)
     return out;
 }
 
-std::string shownText(const std::string& text)
-{
-    return shownWith(text, "");
-}
+std::string shownText(const std::string& text) { return shownWith(text, ""); }
 
-std::string shownQuoted(const std::string& text)
-{
-    return shownWith(text, "\"");
-}
+std::string shownQuoted(const std::string& text) { return shownWith(text, "\""); }

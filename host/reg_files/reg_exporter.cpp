@@ -42,8 +42,8 @@ public:
     bool arm(HKEY key)
     {
         return event_ && ResetEvent(event_) &&
-               RegNotifyChangeKeyValue(key, FALSE, REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET, event_,
-                                       TRUE) == ERROR_SUCCESS;
+               RegNotifyChangeKeyValue(key, FALSE, REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET, event_, TRUE) ==
+                   ERROR_SUCCESS;
     }
     bool changed() const { return WaitForSingleObject(event_, 0) == WAIT_OBJECT_0; }
 

@@ -103,10 +103,7 @@ public:
     int line = 0;
 };
 
-std::string plural(int n, const char* one, const char* many)
-{
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
+std::string plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
 // The notes as lines in line order, and one more saying how many were left out.
 std::vector<std::string> noteLines(const std::string& name, const RegCheck& check, bool warningsOnly)
@@ -159,8 +156,8 @@ DWORD readUpTo(HANDLE file, size_t most, std::string& text)
 // The file's bytes, read up to one byte past the most a .reg file may hold: enough to refuse a longer one.
 bool readFileText(const char* path, std::string& text, std::string& error)
 {
-    HANDLE file = CreateFileW(wideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL, 0);
+    HANDLE file = CreateFileW(wideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0);
     if (file == INVALID_HANDLE_VALUE) {
         error = std::string(path) + ": cannot be read (" + systemText(GetLastError()) + ")";
         return false;
@@ -183,8 +180,7 @@ bool readFileText(const char* path, std::string& text, std::string& error)
 
 }  // namespace
 
-bool importRegistryText(const std::string& name, const std::string& text, RegistryImport* result,
-                        std::string& error)
+bool importRegistryText(const std::string& name, const std::string& text, RegistryImport* result, std::string& error)
 {
     *result = RegistryImport();
     try {

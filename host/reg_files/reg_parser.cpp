@@ -191,16 +191,13 @@ private:
     RegCheck& check_;
     RegChangeSink* sink_;
     bool stopped_ = false;  // the sink refused a change
-    bool quiet_ = false;    // reading a line regedit ignores: warnings only
+    bool quiet_ = false;  // reading a line regedit ignores: warnings only
     bool inKey_ = false, keyDeleted_ = false;
     HKEY root_ = 0;
     std::wstring key_;
 };
 
-bool Reader::nextLine()
-{
-    return !stopped_ && lines_.next(line_);
-}
+bool Reader::nextLine() { return !stopped_ && lines_.next(line_); }
 
 // A \ at the end of a line (before any ; comment) continues hex data on the next line.
 bool continuesHex(const std::wstring& line)
@@ -380,8 +377,9 @@ bool Reader::readQuoted(size_t index, size_t* at, std::wstring* out)
         case L'"': *out += line[i]; break;
         case L'0': return fail(index, "\\0 in a quoted text (regedit does not import that value)");
         default:
-            note(index, true, "warning: unknown escape \\" + shownCharacter(line[i]) +
-                                  ": the backslash is dropped, as regedit drops it");
+            note(index, true,
+                 "warning: unknown escape \\" + shownCharacter(line[i]) +
+                     ": the backslash is dropped, as regedit drops it");
             *out += line[i];
             break;
         }
@@ -568,8 +566,9 @@ void readRegistryFile(const std::string& bytes, RegCheck& check, RegChangeSink* 
     bool unicode = bytes.compare(0, 2, "\xFF\xFE") == 0;
     if (!unicode && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         check.errors = 1;
-        check.notes.push_back({1, false, "a UTF-8 byte-order mark, which regedit does not read: save the file as UTF-16 "
-                                         "(\"Unicode\") or as UTF-8 without the mark"});
+        check.notes.push_back({1, false,
+                               "a UTF-8 byte-order mark, which regedit does not read: save the file as UTF-16 "
+                               "(\"Unicode\") or as UTF-8 without the mark"});
         return;
     }
     // The limits of what is read end the reading where it meets the first: a NUL or a long line

@@ -8,12 +8,12 @@
 
 struct RegChange {
     enum Kind { kCreateKey, kDeleteKey, kSetValue, kDeleteValue } kind;
-    int line;             // where the file asks for it
+    int line;  // where the file asks for it
     HKEY root;
-    std::wstring key;     // under the root: its names joined by '\', none empty; empty for the root itself
-    std::wstring name;    // the value's name; empty for the default value (@)
-    DWORD type;           // REG_SZ, REG_DWORD, ... for kSetValue
-    std::string data;     // the value's bytes as the registry stores them
+    std::wstring key;  // under the root: its names joined by '\', none empty; empty for the root itself
+    std::wstring name;  // the value's name; empty for the default value (@)
+    DWORD type;  // REG_SZ, REG_DWORD, ... for kSetValue
+    std::string data;  // the value's bytes as the registry stores them
 };
 
 // Takes the changes in file order as they are read; false stops the reading (a write failed).

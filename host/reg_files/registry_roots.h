@@ -10,7 +10,7 @@
 enum class RootUse { kRegeditImport, kRegeditExport, kSessionScript };
 
 struct RegistryRoot {
-    const char* name;       // HKEY_LOCAL_MACHINE
+    const char* name;  // HKEY_LOCAL_MACHINE
     const char* shortName;  // HKLM: regedit takes none of these, but people write them
     HKEY key;
     bool imported, exported, scripted;  // whether each RootUse takes it

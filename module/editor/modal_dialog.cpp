@@ -19,8 +19,7 @@ INT_PTR ModalDialog::DoModal()
     if (ownerDisabled)
         ::EnableWindow(owner, FALSE);
     // The template comes from the instance the opener made current with pushResourceHandle.
-    HWND created = CreateDialogParamA(resources, MAKEINTRESOURCEA(templateId), owner,
-                                      dialogProc, (LPARAM)this);
+    HWND created = CreateDialogParamA(resources, MAKEINTRESOURCEA(templateId), owner, dialogProc, (LPARAM)this);
     if (created) {
         runModalLoop();
         // Hidden first and the owner enabled before the window goes, so activation returns

@@ -22,7 +22,10 @@ public:
     // LB_ERR when no row is selected.
     int GetCurSel() const { return (int)SendMessageA(window, LB_GETCURSEL, 0, 0); }
     void SetCurSel(int row) { SendMessageA(window, LB_SETCURSEL, (WPARAM)row, 0); }
-    void SetTabStops(int count, const int* stops) { SendMessageA(window, LB_SETTABSTOPS, (WPARAM)count, (LPARAM)stops); }
+    void SetTabStops(int count, const int* stops)
+    {
+        SendMessageA(window, LB_SETTABSTOPS, (WPARAM)count, (LPARAM)stops);
+    }
 };
 
 // Moves values between a dialog's members and its controls: into the controls when the dialog

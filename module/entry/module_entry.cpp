@@ -120,20 +120,11 @@ static void moduleUnload()
 extern "C" __declspec(dllexport) int acrxEntryPoint(int msg, void* appId)
 {
     switch (msg) {
-    case AcRx::kInitAppMsg:
-        moduleInit(appId);
-        break;
-    case AcRx::kUnloadAppMsg:
-        moduleUnload();
-        break;
-    case AcRx::kLoadDwgMsg:
-        addSnapCommand();
-        break;
-    case AcRx::kUnloadDwgMsg:
-        removeSnapCommand();
-        break;
-    default:
-        break;
+    case AcRx::kInitAppMsg: moduleInit(appId); break;
+    case AcRx::kUnloadAppMsg: moduleUnload(); break;
+    case AcRx::kLoadDwgMsg: addSnapCommand(); break;
+    case AcRx::kUnloadDwgMsg: removeSnapCommand(); break;
+    default: break;
     }
     return AcRx::kRetOK;
 }

@@ -14,8 +14,7 @@ int hookInstalled = 0;
 
 // The host never sees the bound key itself: it gets a backspace, which an empty command line
 // ignores, and the bound text runs in its place.
-static void sendAssignment(MSG* msg, AcApDocManager* documents, AcApDocument* document,
-                           const KeyAssignment& entry)
+static void sendAssignment(MSG* msg, AcApDocManager* documents, AcApDocument* document, const KeyAssignment& entry)
 {
     msg->message = WM_CHAR;
     msg->wParam = BACKSPACE;
