@@ -12,21 +12,17 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build=$1
 work_folder "$build"
 
-# A Wine prefix as a person's first one is made, with no display: made meanwhile, it waits for the
-# release (README.txt's session run in it, below). Wine's set-up dialogs for .NET and Gecko are left
-# out, as they would wait for a person.
+# A Wine prefix as a person's first one is made (Wine's defaults, no display), for README.txt's
+# session below: a copy of the pristine prefix the others are made from.
 fresh=$work/fresh-prefix
 at_exit end_wine "$fresh"
-(env -u DISPLAY WINEPREFIX="$fresh" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=" timeout 200 wineboot -i \
-   </dev/null >"$work/wineboot.log" 2>&1; echo $? >"$work/wineboot.rc") &
-wineboot=$!
+"$here/scripts/copy-prefix" "$here/build/wine-pristine" "$fresh" || fail "cannot copy the pristine Wine prefix"
 
 # The copy: the sources without build, dist or git; its Wine prefixes are this build's, ready.
 copy=$work/a-second/source-folder
 mkdir -p "$copy/build"
 tar -C "$here" --exclude=./build --exclude=./dist --exclude=./.git -cf - . | tar -C "$copy" -xf -
-ln -s "$here/build/wine-null" "$copy/build/wine-null"
-ln -s "$here/build/wine-x11" "$copy/build/wine-x11"
+for prefix in wine-pristine wine wine-null wine-x11; do ln -s "$here/build/$prefix" "$copy/build/$prefix"; done
 
 # The first run dates the release itself (at the commit, when this is a git checkout); the copy
 # is no checkout and is given that date.
@@ -126,8 +122,6 @@ sed -n '/^  new Drawing1/,/^  getvar snapmode/s/^  //p' "$release/README.txt" | 
 grep -qx 'Loading Vorel... done' "$work/try.out" && grep -A1 -x 'Command: SNAP' "$work/try.out" | grep -qx 'snapmode = 1' ||
   { cat "$work/try.out" >&2; note_failure "README.txt's session does not load Vorel and run SNAP"; }
 # The same in the fresh prefix, run as README.txt says, with no display.
-wait "$wineboot"
-[ "$(cat "$work/wineboot.rc")" = 0 ] || { cat "$work/wineboot.log" >&2; fail "wineboot -i of a fresh prefix"; }
 (cd "$release" && env -u DISPLAY WINEPREFIX="$fresh" WINEDEBUG=-all timeout 120 wine vhost.exe --sandbox --script try.vsh \
    >"$work/fresh.out" 2>"$work/fresh.err"); rc=$?
 [ $rc = 0 ] || { cat "$work/fresh.err" >&2; note_failure "README.txt's session in a fresh prefix exited with $rc"; }
