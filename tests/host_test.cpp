@@ -209,6 +209,9 @@ TEST(HostModules, OneModuleIsOneEntryHoweverItsPathIsWritten)
 // character what the prefixes' own layout says, or a check would pass a script the run refuses.
 TEST(HostKeys, TheBuiltInLayoutTypesWhatTheSystemLayoutTypes)
 {
+    // The system's layout is asked of a desktop: on Wine's default one, Wine would start an
+    // explorer for it that inherits this program's output and can outlive it.
+    hostUseOwnDesktop(false);
     for (int c = 0; c < 256; ++c) {
         hostUseBuiltInKeyboardLayout(true);
         SHORT builtIn = hostKeyScan((char)c);
