@@ -9,10 +9,12 @@ work_folder "$build"
 own_wine "$build/wine-null"
 
 # A stream into a FIFO from a generator that ends when the host closes its end (or at a deadline).
+# Reading 64 MB of it takes a loaded machine more than the run's default 30 s: the imports get
+# 240 s, the generator a little longer.
 fifo=$work/stream.reg
 stream() {  # generator (a shell command)
   rm -f "$fifo"; mkfifo "$fifo"
-  ( timeout 60 bash -c "$1" >"$fifo" 2>/dev/null || true ) &
+  ( timeout 270 bash -c "$1" >"$fifo" 2>/dev/null || true ) &
 }
 endless_comments="printf 'REGEDIT4\\n'; yes ';'"
 endless_line="printf 'REGEDIT4\\n\"a\"=\"'; yes x | tr -d '\\n'"
@@ -43,7 +45,7 @@ for ((i = 0; i < ${#cases[@]}; i += 6)); do
   what=${cases[i]} generator=${cases[i + 1]} path=${cases[i + 2]}
   [ "$generator" = - ] || stream "$generator"
   set +e
-  timeout 100 "$here/scripts/wine-env" "$vhost" --import "$path" </dev/null >"$work/out" 2>"$work/err"; rc=$?
+  timeout 300 "$here/scripts/wine-env" "$vhost" --timeout 240 --import "$path" </dev/null >"$work/out" 2>"$work/err"; rc=$?
   set -e
   # the generator has ended: the host closed its end of the FIFO, or opened it never and the deadline came
   wait
