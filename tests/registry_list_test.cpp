@@ -1,5 +1,6 @@
 // reg list on an open key, in a sandboxed registry: every value whatever its size, and an end with
 // a message, never a silent one nor a loop, when the registry refuses a value.
+#include "import_patch.h"
 #include "registry_actions.h"
 #include "test_support.h"
 
@@ -89,6 +90,56 @@ TEST_F(ListTest, EndsWithAMessageWhenTheKeyIsDeletedUnderIt)
     EXPECT_FALSE(listRegistryKey(key, message));
     EXPECT_NE(message.find("(error " + std::to_string(ERROR_KEY_DELETED) + ")"), std::string::npos) << message;
     EXPECT_EQ(transcript, "");
+}
+
+// The registry refusing the value at one index of the listing, with one code, every time it is asked.
+DWORD refusedIndex;
+LONG refusal;
+decltype(&RegEnumValueW) realEnumValue;
+
+LONG WINAPI refusingEnumValue(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize, LPDWORD reserved, LPDWORD type,
+                              LPBYTE data, LPDWORD dataSize)
+{
+    if (index == refusedIndex)
+        return refusal;
+    return realEnumValue(key, index, name, nameSize, reserved, type, data, dataSize);
+}
+
+// A value refused in the middle of the listing ends it there: the values before it are listed,
+// none after it, and the script line fails with the index and the code (a script error, exit code
+// 2). A value that never fits its buffer ends it as well, after a few tries, rather than looping.
+TEST_F(ListTest, EndsWithAMessageWhenAValueIsRefusedMidway)
+{
+    const struct {
+        DWORD index;
+        LONG code;
+        const char* listed;
+        const char* message;
+    } cases[] = {
+        {0, ERROR_ACCESS_DENIED, "", "cannot list Software\\VorelListTest: the registry refused value 0 (error 5)"},
+        {1, ERROR_ACCESS_DENIED, "A = \"1\"\n",
+         "cannot list Software\\VorelListTest: the registry refused value 1 (error 5)"},
+        {2, ERROR_INVALID_HANDLE, "A = \"1\"\nB = \"2\"\n",
+         "cannot list Software\\VorelListTest: the registry refused value 2 (error 6)"},
+        {1, ERROR_MORE_DATA, "A = \"1\"\n",
+         "cannot list Software\\VorelListTest: the registry refused value 1 (error 234)"},
+    };
+    set("A", "1");
+    set("B", "2");
+    set("C", "3");
+    realEnumValue = (decltype(&RegEnumValueW))(void*)GetProcAddress(GetModuleHandleA("advapi32.dll"), "RegEnumValueW");
+    ImportPatch patch(GetModuleHandleA(0), "RegEnumValueW", (void*)refusingEnumValue);
+    ASSERT_TRUE(patch.applied());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        refusedIndex = c.index;
+        refusal = c.code;
+        transcript.clear();
+        std::string message;
+        EXPECT_FALSE(runRegistryAction({"list", std::string("HKLM\\") + kKey}, message));
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(transcript, c.listed);
+    }
 }
 
 }  // namespace
