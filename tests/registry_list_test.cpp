@@ -81,6 +81,39 @@ TEST_F(ListTest, NamesShowTheirControlCharactersEscaped)
     }
 }
 
+// A string stored without its terminating zero reads on past its end in a program that takes it
+// whole: the listing marks it, whatever its length, and shows one with its zero as it is.
+TEST_F(ListTest, MarksAStringWithoutItsTerminatingZero)
+{
+    const struct {
+        std::wstring text;  // UTF-16 as stored, before the zero if any
+        bool zero;
+        const char* expected;
+    } cases[] = {
+        {L"SELECT ", true, "F2 = \"SELECT \"\n"},
+        {L"SELECT ", false, "F2 = \"SELECT \" (no terminating zero)\n"},
+        {L"", true, "F2 = \"\"\n"},
+        {L"", false, "F2 = \"\" (no terminating zero)\n"},
+        {std::wstring(L"A\0B", 3), false, "F2 = \"A\\x00B\" (no terminating zero)\n"},
+        {std::wstring(L"AB\0", 3), true, "F2 = \"AB\\x00\"\n"},
+        {std::wstring(1025, L'a'), false, "F2 = \"%s\"... (1 more byte) (no terminating zero)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        // A character after the data: the registry counts a zero found just past a string's bytes as
+        // the one its writer forgot to count.
+        std::wstring stored = c.text + (c.zero ? std::wstring(1, L'\0') : std::wstring()) + L'X';
+        ASSERT_EQ(RegSetValueExW(key, L"F2", 0, REG_SZ, (const BYTE*)stored.data(), (DWORD)(stored.size() - 1) * 2),
+                  ERROR_SUCCESS);
+        transcript.clear();
+        std::string message;
+        EXPECT_TRUE(listRegistryKey(key, message)) << message;
+        char expected[2048];
+        snprintf(expected, sizeof expected, c.expected, std::string(1024, 'a').c_str());
+        EXPECT_EQ(transcript, expected);
+    }
+}
+
 TEST_F(ListTest, EndsWithAMessageWhenTheKeyIsDeletedUnderIt)
 {
     set("A", "1");
