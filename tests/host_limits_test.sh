@@ -210,4 +210,14 @@ for how in "--script -" "--export $work/sandbox.reg HKEY_LOCAL_MACHINE"; do
   check "no scratch key left after --sandbox $how" "$left" ""
 done
 
+step "no write after the time limit"
+# A session still writing when its time limit comes writes nothing more: its scratch registry
+# goes, and what it writes after that fails rather than reach the prefix's own registry.
+probe='HKLM\Software\VorelTimeoutProbe'
+seq 1 200000 | sed "s/.*/reg set ${probe//\\/\\\\} v& x/" >"$work/writes.vsh"
+host --sandbox --timeout 2 --script "$work/writes.vsh" >/dev/null 2>&1
+check "a session writing at its time limit ends with exit code 3" "$?" "3"
+check "no write of it after its time limit is in the prefix's registry" \
+  "$(printf 'reg list %s\n' "$probe" | host --script -)" "(no key)"
+
 finish_checks "all host limit checks passed"
