@@ -176,9 +176,16 @@ IFS=- read -r pid start tick <<<"$live"
 [ -n "$pid" ] && [ -n "$start" ] && [ -n "$tick" ] ||
   fail "no scratch key of the hanging host holds its probe key (found \"$live\")"
 reused="$pid-$((start + 1))-$tick" gone="4194300-1-1" foreign="VorelForeign$$"
-for k in "$reused" "$gone" "$foreign"; do echo "reg create HKCU\\Software\\VorelSandbox\\$k"; done | host --script -
+# An id that does not fit 32 bits is not one a host is given, so its key is not a scratch key and
+# stays: cut to 32 bits it would name process 1 or the ended process of $gone, and be removed.
+wide="4294967297-1-1" wide_gone="$((4294967296 + 4194300))-1-1" huge="99999999999999999999999-1-1"
+for k in "$reused" "$gone" "$foreign" "$wide" "$wide_gone" "$huge"; do
+  echo "reg create HKCU\\Software\\VorelSandbox\\$k"
+done | host --script -
 printf 'echo b\n' | host --sandbox --script - >/dev/null
-for k in "$live" "$foreign"; do has_key "$k" || note_failure "the key $k was removed, expected to stay"; done
+for k in "$live" "$foreign" "$wide" "$wide_gone" "$huge"; do
+  has_key "$k" || note_failure "the key $k was removed, expected to stay"
+done
 for k in "$reused" "$gone"; do ! has_key "$k" || note_failure "the key $k was left, expected to go"; done
 stop_hang
 wait $hang 2>/dev/null
@@ -190,7 +197,9 @@ for _ in 1 2 3 4 5; do
   has_key "$live" || break
 done
 ! has_key "$live" || note_failure "the killed host's key $live was left behind by 5 hosts after it"
-printf 'reg delete HKCU\\Software\\VorelSandbox\\%s\n' "$foreign" | host --script -
+for k in "$foreign" "$wide" "$wide_gone" "$huge"; do
+  echo "reg delete HKCU\\Software\\VorelSandbox\\$k"
+done | host --script -
 
 step "no scratch registry left behind"
 # With no other host in this prefix, none is left once a sandboxed session or export has ended.
@@ -200,5 +209,15 @@ for how in "--script -" "--export $work/sandbox.reg HKEY_LOCAL_MACHINE"; do
   left=$(reg_query 'HKCU\Software\VorelSandbox' | sed -n 's/^HKEY_CURRENT_USER\\Software\\VorelSandbox\\//p')
   check "no scratch key left after --sandbox $how" "$left" ""
 done
+
+step "no write after the time limit"
+# A session still writing when its time limit comes writes nothing more: its scratch registry
+# goes, and what it writes after that fails rather than reach the prefix's own registry.
+probe='HKLM\Software\VorelTimeoutProbe'
+seq 1 200000 | sed "s/.*/reg set ${probe//\\/\\\\} v& x/" >"$work/writes.vsh"
+host --sandbox --timeout 2 --script "$work/writes.vsh" >/dev/null 2>&1
+check "a session writing at its time limit ends with exit code 3" "$?" "3"
+check "no write of it after its time limit is in the prefix's registry" \
+  "$(printf 'reg list %s\n' "$probe" | host --script -)" "(no key)"
 
 finish_checks "all host limit checks passed"

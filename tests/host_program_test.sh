@@ -87,7 +87,7 @@ for i in "${!nul_cases[@]}"; do
 done
 out=$(printf 'reg raw HKLM\\Software\\VorelNul N REG_SZ 41,00,42\nreg list HKLM\\Software\\VorelNul\n' |
       host --sandbox --script - 2>&1)
-check "reg raw writes a NUL byte" "$out" 'N = "A\x00B"'
+check "reg raw writes a NUL byte" "$out" 'N = "A\x00B" (no terminating zero)'
 
 # Error lines name what the script held with its control bytes escaped, as transcripts quote them.
 escape_cases=(

@@ -1,5 +1,6 @@
 // Vorel's assignment table, compiled in here: setting and removing entries, the editor key it
 // saves to, and its lookup against a walk of the table over random tables.
+#include "import_patch.h"
 #include "keys_support.h"
 
 #include <cwchar>
@@ -60,6 +61,18 @@ TEST_F(VorelTest, RemoveAssignmentKeepsTheOrder)
 
 // ---- the editor key
 
+typedef LONG(WINAPI* SetValueFn)(HKEY, LPCSTR, DWORD, DWORD, const BYTE*, DWORD);
+
+// The registry counts a zero just past a string's bytes as a terminating zero its writer forgot,
+// which would hide a save that leaves it out: here the bytes counted are followed by one that is
+// not zero, so the registry stores exactly what the table counted.
+LONG WINAPI setValueAsCounted(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size)
+{
+    std::string followed = std::string((const char*)data, size) + '\x01';
+    auto real = (SetValueFn)(void*)GetProcAddress(GetModuleHandleA("advapi32.dll"), "RegSetValueExA");
+    return real(key, name, reserved, type, (const BYTE*)followed.data(), size);
+}
+
 TEST_F(VorelTest, SaveAndDeleteWriteOnlyAnExistingEditorKey)
 {
     EXPECT_NE(ERROR_SUCCESS, saveAssignment("F1", "SNAP "));
@@ -67,7 +80,11 @@ TEST_F(VorelTest, SaveAndDeleteWriteOnlyAnExistingEditorKey)
     EXPECT_FALSE(keyExists(editorKey)) << "the module never creates its keys";
 
     writeValues(editorKey, {});
-    EXPECT_EQ(ERROR_SUCCESS, saveAssignment("CTRL+L", "SNAP "));
+    {
+        ImportPatch patch(GetModuleHandleA(0), "RegSetValueExA", (void*)setValueAsCounted);
+        ASSERT_TRUE(patch.applied()) << "the table compiled in here imports RegSetValueExA";
+        EXPECT_EQ(ERROR_SUCCESS, saveAssignment("CTRL+L", "SNAP "));
+    }
     HKEY key;
     ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, editorKey, 0, KEY_READ, &key));
     // Read as stored: the 8-bit query supplies a missing terminating zero itself.

@@ -1,6 +1,7 @@
 // The exporter beside Wine's regedit: for each registry of the table, `regedit /e` and
 // exportRegistryFile must write the same bytes, and the export imported into an emptied registry
 // must give that registry back. Run by run_in_scratch_prefix.sh in a scratch copy of a prefix.
+#include "import_patch.h"
 #include "reg_exporter.h"
 #include "reg_importer.h"
 #include "registry_text.h"
@@ -513,6 +514,76 @@ TEST_F(ExportPeer, KeyDeletedWhileExported)
         EXPECT_EQ("HKEY_LOCAL_MACHINE\\" + utf8FromWide(opened) + ": the key was deleted while it was being exported",
                   error);
         RegCloseKey(key);
+    }
+}
+
+// How the subkey named kGone is taken from under the exporter when it opens it: deleted just
+// before the open, the open refused as for a missing key, deleted just after the open, or refused
+// for another reason.
+enum class Vanish { kDeletedBeforeOpen, kOpenFindsNothing, kDeletedAfterOpen, kOpenDenied };
+const wchar_t kGone[] = L"Gone";
+Vanish vanish;
+decltype(&RegOpenKeyExW) realOpenKey;
+
+LONG WINAPI openVanishing(HKEY parent, LPCWSTR name, DWORD options, REGSAM access, PHKEY opened)
+{
+    if (!name || wcscmp(name, kGone) != 0)
+        return realOpenKey(parent, name, options, access, opened);
+    if (vanish == Vanish::kOpenFindsNothing)
+        return ERROR_FILE_NOT_FOUND;
+    if (vanish == Vanish::kOpenDenied)
+        return ERROR_ACCESS_DENIED;
+    if (vanish == Vanish::kDeletedBeforeOpen)
+        RegDeleteTreeW(parent, name), RegDeleteKeyW(parent, name);
+    LONG code = realOpenKey(parent, name, options, access, opened);
+    if (vanish == Vanish::kDeletedAfterOpen)
+        RegDeleteTreeW(parent, name), RegDeleteKeyW(parent, name);
+    return code;
+}
+
+// A subkey listed and then gone before the exporter reads it is left out, header and all, and the
+// export goes on with the keys after it; a subkey the registry refuses for another reason ends the
+// export with its name.
+TEST_F(ExportPeer, SubkeyGoneBetweenListingAndOpening)
+{
+    const std::string rest = "[HKEY_LOCAL_MACHINE\\Software\\VorelExport\\Z]\r\n\"z\"=\"3\"\r\n\r\n";
+    const std::string top = "Windows Registry Editor Version 5.00\r\n\r\n"
+                            "[HKEY_LOCAL_MACHINE\\Software\\VorelExport]\r\n\"a\"=\"1\"\r\n\r\n";
+    const struct {
+        Vanish how;
+        bool exported;
+        const char* error;
+    } cases[] = {
+        {Vanish::kDeletedBeforeOpen, true, ""},
+        {Vanish::kOpenFindsNothing, true, ""},
+        {Vanish::kDeletedAfterOpen, true, ""},
+        {Vanish::kOpenDenied, false, "HKEY_LOCAL_MACHINE\\Software\\VorelExport\\Gone: cannot be read (error 5: "},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        SCOPED_TRACE("case " + std::to_string(i));
+        SetUp();
+        writeRegistry({{L"", {sz(L"a", L"1")}},
+                       {L"Gone", {sz(L"g", L"2")}},
+                       {L"Gone\\Inner", {sz(L"i", L"4")}},
+                       {L"Z", {sz(L"z", L"3")}}});
+        vanish = cases[i].how;
+        std::string error;
+        RegistryExport exported;
+        bool done;
+        {
+            realOpenKey =
+                (decltype(&RegOpenKeyExW))(void*)GetProcAddress(GetModuleHandleA("advapi32.dll"), "RegOpenKeyExW");
+            ImportPatch patch(GetModuleHandleW(0), "RegOpenKeyExW", (void*)openVanishing);
+            ASSERT_TRUE(patch.applied());
+            done = exportRegistryFile(ours.c_str(), kBaseName, &exported, error);
+        }
+        EXPECT_EQ(cases[i].exported, done) << "case " << i << ": " << error;
+        EXPECT_EQ(cases[i].error, error.substr(0, strlen(cases[i].error))) << "case " << i << ": " << error;
+        if (cases[i].exported)
+            EXPECT_EQ(shown("\xFF\xFE" + wbytes(wideFromUtf8((top + rest).c_str()))), shown(readFile(ours)))
+                << "case " << i;
+        else
+            EXPECT_EQ("(no file)", readFile(ours)) << "case " << i;
     }
 }
 

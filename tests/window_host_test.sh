@@ -83,13 +83,23 @@ expect "Command: snap"
 expect "snapmode = 1"
 
 step "File > Import bindings..., Export bindings... and Module > Load..., each through its file dialog"
-keys alt f i
-wait_focus "Import bindings"
-xdotool type --delay 20 "$(windows_path "$here/examples/bindings.reg")"
-xdotool key Return
-wait_gone "Import bindings"
-expect "Imported $(windows_path "$here/examples/bindings.reg"): 2 keys, 6 string values."
-wait_focus "Vorel stand-in host"
+# Each import: the file, then the lines it prints, one a line; a line that draws a warning shows
+# it in the window as --import shows it on standard error.
+printf 'REGEDIT4\n[HKEY_CURRENT_USER\\Software\\VorelWindowWarn]\n"a"="x\\ty"\n' >"$work/warn.reg"
+imports=(
+  "$here/examples/bindings.reg" "Imported $(windows_path "$here/examples/bindings.reg"): 2 keys, 6 string values."
+  "$work/warn.reg" "$(windows_path "$work/warn.reg"):3: warning: unknown escape \t: the backslash is dropped, as regedit drops it
+Imported $(windows_path "$work/warn.reg"): 1 key, 1 string value."
+)
+for ((i = 0; i < ${#imports[@]}; i += 2)); do
+  keys alt f i
+  wait_focus "Import bindings"
+  xdotool type --delay 20 "$(windows_path "${imports[i]}")"
+  xdotool key Return
+  wait_gone "Import bindings"
+  while IFS= read -r line; do expect "$line"; done <<<"${imports[i + 1]}"
+  wait_focus "Vorel stand-in host"
+done
 # File > Export bindings...: its save dialog offers bindings.reg, replaced here by a path of ours
 keys alt f e
 wait_focus "Export bindings"
@@ -211,6 +221,8 @@ cat >"$work/expected" <<EOF
 Command: snap
 snapmode = 1
 Imported $(windows_path "$here/examples/bindings.reg"): 2 keys, 6 string values.
+$(windows_path "$work/warn.reg"):3: warning: unknown escape \t: the backslash is dropped, as regedit drops it
+Imported $(windows_path "$work/warn.reg"): 1 key, 1 string value.
 Exported HKEY_LOCAL_MACHINE\Software\Quintan to $(windows_path "$work/exported.reg").
 Loading Vorel... done
 Pelrin context reactor added.

@@ -210,3 +210,7 @@ CADHOST_API int hostResourceDepth();
 // fresh scratch keys
 CADHOST_API bool hostBeginRegistrySandbox();
 CADHOST_API void hostEndRegistrySandbox();
+// For a program about to end while another of its threads may still write: the scratch keys are
+// deleted and the roots stay redirected to them, so that a later write fails where it would
+// otherwise reach the real registry.
+CADHOST_API void hostDiscardRegistrySandbox();

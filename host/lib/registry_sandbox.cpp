@@ -9,6 +9,9 @@
 namespace {
 
 const char* const kSandboxParent = "Software\\VorelSandbox";
+// The real HKEY_CURRENT_USER's key of sandboxes, held open: with the roots redirected it cannot be
+// opened by name.
+HKEY sandboxParent = 0;
 HKEY sandboxKey = 0;
 char sandboxName[64];
 
@@ -100,10 +103,14 @@ bool hostBeginRegistrySandbox()
     unsigned long long start = 0;
     processStart(GetCurrentProcess(), &start);
     snprintf(sandboxName, sizeof sandboxName, "%lu-%llu-%lu", GetCurrentProcessId(), start, GetTickCount());
-    char path[128];
-    snprintf(path, sizeof path, "%s\\%s", kSandboxParent, sandboxName);
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, 0, 0, KEY_ALL_ACCESS, 0, &sandboxKey, 0) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kSandboxParent, 0, 0, 0, KEY_ALL_ACCESS, 0, &sandboxParent, 0) !=
+        ERROR_SUCCESS)
         return false;
+    if (RegCreateKeyExA(sandboxParent, sandboxName, 0, 0, 0, KEY_ALL_ACCESS, 0, &sandboxKey, 0) != ERROR_SUCCESS) {
+        RegCloseKey(sandboxParent);
+        sandboxParent = 0;
+        return false;
+    }
     // Every key is made before any root is redirected: the sandbox's own path is under the real
     // HKEY_CURRENT_USER.
     bool made = true;
@@ -129,9 +136,13 @@ void hostEndRegistrySandbox()
     }
     RegCloseKey(sandboxKey);
     sandboxKey = 0;
-    HKEY parent;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kSandboxParent, 0, KEY_ALL_ACCESS, &parent) == ERROR_SUCCESS) {
-        RegDeleteTreeA(parent, sandboxName);
-        RegCloseKey(parent);
-    }
+    RegDeleteTreeA(sandboxParent, sandboxName);
+    RegCloseKey(sandboxParent);
+    sandboxParent = 0;
+}
+
+void hostDiscardRegistrySandbox()
+{
+    if (sandboxKey)
+        RegDeleteTreeA(sandboxParent, sandboxName);
 }

@@ -126,9 +126,14 @@ bool checkKeyPath(const std::string& subkey, std::string& message)
 // What reg list shows of a value's data at most; the rest is counted.
 const size_t kShownData = 1024;
 
+// A string that lacks its terminating zero is marked: a program that reads it whole gets text
+// running on past its end, so the listing must not show it as the same string with its zero.
+const char kNoTerminatingZero[] = " (no terminating zero)";
+
 std::string shownData(DWORD type, std::string bytes)
 {
-    if (type == REG_SZ && !bytes.empty() && bytes.back() == '\0')
+    bool unterminated = type == REG_SZ && (bytes.empty() || bytes.back() != '\0');
+    if (type == REG_SZ && !unterminated)
         bytes.pop_back();  // the terminating zero; anything else stays visible
     size_t leftOut = bytes.size() > kShownData ? bytes.size() - kShownData : 0;
     bytes.resize(bytes.size() - leftOut);
@@ -145,6 +150,8 @@ std::string shownData(DWORD type, std::string bytes)
     }
     if (leftOut)
         shown += "... (" + std::to_string(leftOut) + (leftOut == 1 ? " more byte)" : " more bytes)");
+    if (unterminated)
+        shown += kNoTerminatingZero;
     return shown;
 }
 
@@ -200,9 +207,13 @@ bool setValue(HKEY root, const std::string& subkey, const std::string& name, DWO
     HKEY key;
     if (!createKey(root, subkey, &key, message))
         return false;
+    // The registry counts a zero character just past a string's bytes as a terminating zero its
+    // writer forgot: a character that is not zero follows them, so that exactly the bytes given are
+    // stored, with a terminating zero only where the script wrote one.
     std::string stored = storedData(type, bytes);
+    std::string followed = stored + "\x01\x01";
     LONG result =
-        RegSetValueExW(key, wideFromAnsi(name).c_str(), 0, type, (const BYTE*)stored.data(), (DWORD)stored.size());
+        RegSetValueExW(key, wideFromAnsi(name).c_str(), 0, type, (const BYTE*)followed.data(), (DWORD)stored.size());
     RegCloseKey(key);
     if (result != ERROR_SUCCESS) {
         message = "cannot set the value " + shownText(name);

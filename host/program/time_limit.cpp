@@ -22,7 +22,8 @@ DWORD WINAPI watchdog(void* started)
     complain(std::string(limit.what) + " did not finish within " + std::to_string(limit.seconds) + " s");
     fflush(stdout);
     flushTranscript();
-    hostEndRegistrySandbox();
+    // The session runs on until the process ends: its writes must not reach the real registry.
+    hostDiscardRegistrySandbox();
     if (limit.windowMode && SetThreadDesktop(GetThreadDesktop(mainThread)))
         hostCloseOwnDesktop();
     hostEndDesktopExplorer();
