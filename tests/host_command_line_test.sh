@@ -5,6 +5,7 @@ set -u
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 work_folder
 
+if part usage; then
 step "the command line through scripts/host"
 # Named as typed. A usage error: its line, then where the help is. Each case: exit code, arguments (split on spaces), standard error.
 try=$'\n'"Try 'scripts/host --help'."
@@ -42,7 +43,9 @@ for ((i = 0; i < ${#usage_cases[@]}; i += 3)); do
   check "command line case $((i / 3)) (${usage_cases[$((i + 1))]})" "$rc:$out:$(cat "$work/err")" \
     "${usage_cases[$i]}::${usage_cases[$((i + 2))]}"
 done
+fi
 
+if part names_help_and_version; then
 # File names keep every character, none mapped into the ANSI code page (where Ω would be O and
 # open another file); messages name them in UTF-8. Each case: arguments, exit code, output, error.
 printf 'echo omega\n' >"$work/Ωk.vsh"
@@ -102,5 +105,6 @@ check "--gui --export without a display" "$rc:$(head -1 <<<"$out")" \
 out=$(cd "$work" && printf 'echo ran\n' | host --sandbox --transcript - --script - 2>&1); rc=$?
 check "--transcript - is standard output, the transcript there once" "$rc:$out" "0:ran"
 [ ! -e "$work/-" ] || note_failure "--transcript - wrote a file named -"
+fi
 
 finish_checks "all command line checks passed"

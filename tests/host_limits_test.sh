@@ -14,6 +14,7 @@ work_folder
 many() { head -c "$1" /dev/zero | tr '\0' "$2"; }
 MiB=$((1024 * 1024))
 
+if part refused; then
 step "scripts refused before anything runs"
 # Refused before anything runs: the script (written by the command, read from standard input or
 # from the file given), the exit code, the one line on standard error, and nothing on standard output.
@@ -102,7 +103,9 @@ for ((i = 0; i < ${#refused[@]}; i += 3)); do
   check "refused case $((i / 3)) (${refused[$i]:0:70})" "$rc:$(wc -l <"$work/err"):$(head -c 2000 "$work/err"):$(head -c 2000 "$work/out")" \
     "2:1:${refused[$((i + 2))]}:"
 done
+fi
 
+if part taken; then
 step "scripts taken"
 # Taken, with what the session prints: the script, the exit code, standard output (standard error empty).
 big_values() {
@@ -148,7 +151,9 @@ for ((i = 0; i < ${#boundaries[@]}; i += 2)); do
   rc=${PIPESTATUS[1]}
   check "boundary case $((i / 2)) (${boundaries[$i]:0:50})" "$rc:$(cat "$work/out")" "${boundaries[$((i + 1))]}"
 done
+fi
 
+if part scratch_registry; then
 step "the scratch registry of a killed host"
 # The scratch registry of a killed host goes with the next host that starts; keys of live hosts
 # and keys of another form stay. A host that hangs says "ready" first; its scratch key is the one
@@ -200,5 +205,6 @@ for how in "--script -" "--export $work/sandbox.reg HKEY_LOCAL_MACHINE"; do
   left=$(reg_query 'HKCU\Software\VorelSandbox' | sed -n 's/^HKEY_CURRENT_USER\\Software\\VorelSandbox\\//p')
   check "no scratch key left after --sandbox $how" "$left" ""
 done
+fi
 
 finish_checks "all host limit checks passed"
