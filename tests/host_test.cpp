@@ -209,6 +209,10 @@ TEST(HostModules, OneModuleIsOneEntryHoweverItsPathIsWritten)
 // character what the prefixes' own layout says, or a check would pass a script the run refuses.
 TEST(HostKeys, TheBuiltInLayoutTypesWhatTheSystemLayoutTypes)
 {
+    // On a desktop of its own, as the host's sessions have: the system layout is the desktop
+    // driver's, and on the shared desktop Wine would start that desktop's explorer for it, which
+    // holds this program's output open until the last program of every other test there is gone.
+    hostUseOwnDesktop(false);
     for (int c = 0; c < 256; ++c) {
         hostUseBuiltInKeyboardLayout(true);
         SHORT builtIn = hostKeyScan((char)c);
