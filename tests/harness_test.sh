@@ -25,10 +25,9 @@ run_lines() {
   out=$(cat "$work/out") err=$(cat "$work/err")
 }
 
-# The key the expect cases and the forms refused write under.
+# The key the expect cases write under, and the forms refused name.
 P='HKLM\Software\VorelExpect'
 
-if part expect; then
 # ---- expect: each form with an action that holds (the run goes on to its end, standard error
 # empty) and one that does not (exit code 6 and one line: where, what was expected, what was found)
 # form | setup lines | lines ending in an expect that holds | lines ending in one that does not | found
@@ -51,8 +50,16 @@ expect_cases=(
   "a loaded module|load fixture.arx|expect loaded fixture.arx|expect not loaded fixture.arx|loaded"
   "a module not loaded|load fixture.arx;unload fixture.arx|expect not loaded fixture.arx|expect loaded fixture.arx|not loaded"
 )
-for row in "${expect_cases[@]}"; do
-  IFS='|' read -r form setup holds fails found <<<"$row"
+# The table in three parts: drawings and lines, registry values, dialogs and modules.
+expect_part() {  # row number
+  if [ "$1" -lt 6 ]; then part expect_drawings_and_lines
+  elif [ "$1" -lt 11 ]; then part expect_registry_values
+  else part expect_dialogs_and_modules
+  fi
+}
+for i in "${!expect_cases[@]}"; do
+  expect_part "$i" || continue
+  IFS='|' read -r form setup holds fails found <<<"${expect_cases[i]}"
   run_lines fixture_host -- "$setup;$holds"
   check "expect, $form: holds" "$rc:$err" "0:"
   run_lines fixture_host -- "$setup;$fails;echo never"
@@ -61,7 +68,6 @@ for row in "${expect_cases[@]}"; do
   check "expect, $form: does not hold" "$rc:$err" "6:-:$line: expected ${last#expect }, found $found"
   check "expect, $form: the session ends there" "$(grep -c never <<<"$out")" "0"
 done
-fi
 
 if part refused_forms; then
 # Forms the check refuses before anything runs (exit code 2), each beside one it takes.

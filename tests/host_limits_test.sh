@@ -14,7 +14,6 @@ work_folder
 many() { head -c "$1" /dev/zero | tr '\0' "$2"; }
 MiB=$((1024 * 1024))
 
-if part refused; then
 step "scripts refused before anything runs"
 # Refused before anything runs: the script (written by the command, read from standard input or
 # from the file given), the exit code, the one line on standard error, and nothing on standard output.
@@ -96,14 +95,21 @@ refused=(
   'echo "press ctrl+$(many 100000 q)"' - \
   "-:1: press: unknown key \"ctrl+$(many 59 q)...\" (100005 bytes)"
 )
+# The table in three parts: the script's own size, names and lengths, each limit at its edge.
+refused_part() {  # case number
+  if [ "$1" -lt 5 ]; then part refused_script_sizes
+  elif [ "$1" -lt 19 ]; then part refused_names
+  else part refused_edges
+  fi
+}
 for ((i = 0; i < ${#refused[@]}; i += 3)); do
+  refused_part $((i / 3)) || continue
   eval "${refused[$i]}" 2>/dev/null | host --sandbox --timeout 60 --script "${refused[$((i + 1))]}" \
     >"$work/out" 2>"$work/err"
   rc=${PIPESTATUS[1]}
   check "refused case $((i / 3)) (${refused[$i]:0:70})" "$rc:$(wc -l <"$work/err"):$(head -c 2000 "$work/err"):$(head -c 2000 "$work/out")" \
     "2:1:${refused[$((i + 2))]}:"
 done
-fi
 
 if part taken; then
 step "scripts taken"
