@@ -5,7 +5,6 @@ set -u
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 work_folder
 
-if part usage; then
 step "the command line through scripts/host"
 # Named as typed. A usage error: its line, then where the help is. Each case: exit code, arguments (split on spaces), standard error.
 try=$'\n'"Try 'scripts/host --help'."
@@ -37,13 +36,20 @@ usage_cases=(
   4 "--transcript /nonexistent/t --script -" "scripts/host: /nonexistent/t: cannot be written (error 3: Path not found)"
   4 "--export /nonexistent/e.reg HKEY_LOCAL_MACHINE --sandbox" "scripts/host: /nonexistent/e.reg: cannot be written (error 3: Path not found)"
 )
+# The table in three parts: options without their values, other usage errors, files.
+usage_part() {  # case number
+  if [ "$1" -lt 11 ]; then part usage_values
+  elif [ "$1" -lt 20 ]; then part usage_other
+  else part usage_files
+  fi
+}
 for ((i = 0; i < ${#usage_cases[@]}; i += 3)); do
+  usage_part $((i / 3)) || continue
   read -ra args <<<"${usage_cases[$((i + 1))]}"
   out=$(typed "${args[@]}" 2>"$work/err" </dev/null); rc=$?
   check "command line case $((i / 3)) (${usage_cases[$((i + 1))]})" "$rc:$out:$(cat "$work/err")" \
     "${usage_cases[$i]}::${usage_cases[$((i + 2))]}"
 done
-fi
 
 if part names_help_and_version; then
 # File names keep every character, none mapped into the ANSI code page (where Ω would be O and
