@@ -3,7 +3,10 @@
 # key bound at its start still runs its command at the end.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-work_folder
+# In a copy of the tests' prefix with a wineserver of its own: its 10,000 loads and unloads keep a
+# wineserver busy, and the one the other tests share is then theirs alone.
+work_folder "$here/build"
+own_wine "$here/build/wine-null"
 {
   echo 'new Drawing1'
   echo 'reg set HKLM\Software\Quintan\Vorel2000 F2 "ORTHO "'

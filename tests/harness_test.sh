@@ -25,10 +25,12 @@ run_lines() {
   out=$(cat "$work/out") err=$(cat "$work/err")
 }
 
+# The key the expect cases write under, and the forms refused name.
+P='HKLM\Software\VorelExpect'
+
 # ---- expect: each form with an action that holds (the run goes on to its end, standard error
 # empty) and one that does not (exit code 6 and one line: where, what was expected, what was found)
 # form | setup lines | lines ending in an expect that holds | lines ending in one that does not | found
-P='HKLM\Software\VorelExpect'
 expect_cases=(
   "snapmode|new A;setvar snapmode 1|expect snapmode 1|expect snapmode 0|1"
   "orthomode|new A;setvar orthomode 1|expect orthomode 1|expect orthomode 0|1"
@@ -48,8 +50,16 @@ expect_cases=(
   "a loaded module|load fixture.arx|expect loaded fixture.arx|expect not loaded fixture.arx|loaded"
   "a module not loaded|load fixture.arx;unload fixture.arx|expect not loaded fixture.arx|expect loaded fixture.arx|not loaded"
 )
-for row in "${expect_cases[@]}"; do
-  IFS='|' read -r form setup holds fails found <<<"$row"
+# The table in three parts: drawings and lines, registry values, dialogs and modules.
+expect_part() {  # row number
+  if [ "$1" -lt 6 ]; then part expect_drawings_and_lines
+  elif [ "$1" -lt 11 ]; then part expect_registry_values
+  else part expect_dialogs_and_modules
+  fi
+}
+for i in "${!expect_cases[@]}"; do
+  expect_part "$i" || continue
+  IFS='|' read -r form setup holds fails found <<<"${expect_cases[i]}"
   run_lines fixture_host -- "$setup;$holds"
   check "expect, $form: holds" "$rc:$err" "0:"
   run_lines fixture_host -- "$setup;$fails;echo never"
@@ -59,6 +69,7 @@ for row in "${expect_cases[@]}"; do
   check "expect, $form: the session ends there" "$(grep -c never <<<"$out")" "0"
 done
 
+if part refused_forms; then
 # Forms the check refuses before anything runs (exit code 2), each beside one it takes.
 refused_forms=(
   "expect reg $P n data|expect reg $P n \"data\""
@@ -80,7 +91,9 @@ for row in "${refused_forms[@]}"; do
   run_lines host --check -- "$taken"
   check "the form \"$taken\" taken" "$rc:$err" "0:"
 done
+fi
 
+if part modules_and_trace; then
 # ---- modules: what each module registered, as its commands, filter and reactors show it
 run_lines host -- "new A;load Vorel.arx;new B;modules"
 vorel_listing="module Vorel.arx
@@ -120,7 +133,9 @@ check "--trace leaves the transcript as it is" "$out" "a
 b c"
 run_lines host -- "echo a;new A;expect snapmode 1"
 check "without --trace standard error has the error alone" "$rc:$err" "6:-:3: expected snapmode 1, found 0"
+fi
 
+if part check; then
 # ---- --check: the whole script checked, nothing run, no desktop started
 probe='HKCU\Software\VorelCheckProbe'
 script="load nosuch.arx;reg set $probe n x;press ctrl+alt+F12;type \"A~{\";expect snapmode 1"
@@ -140,7 +155,9 @@ for options in "--check --gui --script -" "--check"; do
   err=$(host $options 2>&1 </dev/null | head -1)
   check "--check with \"$options\" refused" "$err" "vhost: --check reads a --script FILE and exits; it takes no --gui"
 done
+fi
 
+if part lookup; then
 # ---- bare module names: beside the script, then in each --module-path folder, then beside the
 # program; a module missing from all names every folder looked in
 mkdir -p "$work/beside" "$work/mods" "$work/elsewhere"
@@ -174,5 +191,6 @@ check "a missing bare name names the program's folder" "$rc:$err" \
   "1:-:1: cannot load nosuch.arx: no such file beside the program (${program_folder})"
 run_lines host -- "load .\\nosuch.arx"
 check "a missing path names the path alone" "$rc:$err" "1:-:1: cannot load .\\nosuch.arx: no such file"
+fi
 
 finish_checks "harness passed"

@@ -36,13 +36,22 @@ usage_cases=(
   4 "--transcript /nonexistent/t --script -" "scripts/host: /nonexistent/t: cannot be written (error 3: Path not found)"
   4 "--export /nonexistent/e.reg HKEY_LOCAL_MACHINE --sandbox" "scripts/host: /nonexistent/e.reg: cannot be written (error 3: Path not found)"
 )
+# The table in three parts: options without their values, other usage errors, files.
+usage_part() {  # case number
+  if [ "$1" -lt 11 ]; then part usage_values
+  elif [ "$1" -lt 20 ]; then part usage_other
+  else part usage_files
+  fi
+}
 for ((i = 0; i < ${#usage_cases[@]}; i += 3)); do
+  usage_part $((i / 3)) || continue
   read -ra args <<<"${usage_cases[$((i + 1))]}"
   out=$(typed "${args[@]}" 2>"$work/err" </dev/null); rc=$?
   check "command line case $((i / 3)) (${usage_cases[$((i + 1))]})" "$rc:$out:$(cat "$work/err")" \
     "${usage_cases[$i]}::${usage_cases[$((i + 2))]}"
 done
 
+if part names_help_and_version; then
 # File names keep every character, none mapped into the ANSI code page (where Ω would be O and
 # open another file); messages name them in UTF-8. Each case: arguments, exit code, output, error.
 printf 'echo omega\n' >"$work/Ωk.vsh"
@@ -102,5 +111,6 @@ check "--gui --export without a display" "$rc:$(head -1 <<<"$out")" \
 out=$(cd "$work" && printf 'echo ran\n' | host --sandbox --transcript - --script - 2>&1); rc=$?
 check "--transcript - is standard output, the transcript there once" "$rc:$out" "0:ran"
 [ ! -e "$work/-" ] || note_failure "--transcript - wrote a file named -"
+fi
 
 finish_checks "all command line checks passed"

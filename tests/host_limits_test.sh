@@ -95,7 +95,15 @@ refused=(
   'echo "press ctrl+$(many 100000 q)"' - \
   "-:1: press: unknown key \"ctrl+$(many 59 q)...\" (100005 bytes)"
 )
+# The table in three parts: the script's own size, names and lengths, each limit at its edge.
+refused_part() {  # case number
+  if [ "$1" -lt 5 ]; then part refused_script_sizes
+  elif [ "$1" -lt 19 ]; then part refused_names
+  else part refused_edges
+  fi
+}
 for ((i = 0; i < ${#refused[@]}; i += 3)); do
+  refused_part $((i / 3)) || continue
   eval "${refused[$i]}" 2>/dev/null | host --sandbox --timeout 60 --script "${refused[$((i + 1))]}" \
     >"$work/out" 2>"$work/err"
   rc=${PIPESTATUS[1]}
@@ -103,6 +111,7 @@ for ((i = 0; i < ${#refused[@]}; i += 3)); do
     "2:1:${refused[$((i + 2))]}:"
 done
 
+if part taken; then
 step "scripts taken"
 # Taken, with what the session prints: the script, the exit code, standard output (standard error empty).
 big_values() {
@@ -148,7 +157,9 @@ for ((i = 0; i < ${#boundaries[@]}; i += 2)); do
   rc=${PIPESTATUS[1]}
   check "boundary case $((i / 2)) (${boundaries[$i]:0:50})" "$rc:$(cat "$work/out")" "${boundaries[$((i + 1))]}"
 done
+fi
 
+if part scratch_registry; then
 step "the scratch registry of a killed host"
 # The scratch registry of a killed host goes with the next host that starts; keys of live hosts
 # and keys of another form stay. A host that hangs says "ready" first; its scratch key is the one
@@ -209,6 +220,7 @@ for how in "--script -" "--export $work/sandbox.reg HKEY_LOCAL_MACHINE"; do
   left=$(reg_query 'HKCU\Software\VorelSandbox' | sed -n 's/^HKEY_CURRENT_USER\\Software\\VorelSandbox\\//p')
   check "no scratch key left after --sandbox $how" "$left" ""
 done
+fi
 
 step "no write after the time limit"
 # A session still writing when its time limit comes writes nothing more: its scratch registry

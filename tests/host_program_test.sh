@@ -8,6 +8,7 @@ set -u
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 work_folder
 
+if part sessions; then
 step "sessions, the sandbox and the timeout"
 out=$(printf 'new A\ncommand snap\n' | host --sandbox --script - | od -An -c | tr -s ' ' | tr -d '\n')
 check "script from standard input, lines end in \\n alone" "$out" " C o m m a n d : s n a p \n s n a p m o d e = 1 \n"
@@ -34,8 +35,9 @@ check "nothing after the hang runs" "$(echo "$out" | grep -c never)" "0"
 
 out=$(host --frobnicate 2>&1); rc=$?
 check "unknown program argument" "$rc:$out" "2:vhost: unknown option \"--frobnicate\""$'\n'"Try 'vhost --help'."
+fi
 
-
+if part import_and_escapes; then
 step "a refused import, the timeout's range, NUL bytes and escapes"
 # A refused import: exit code 4, FILE:LINE: message, and nothing written, not even the key before the wrong line.
 # The import writes the prefix's own registry (--import takes no sandbox): what a faulty import
@@ -105,6 +107,7 @@ check "an unknown argument is shown escaped" "$err" 'vhost: unknown option "--ba
 
 # Only what a person loads sits beside the host program (the Load module dialog's folder).
 check "the program's folder holds only Vorel.arx of modules" "$(cd "$here/build/bin" && ls *.arx)" "Vorel.arx"
+fi
 
 finish_checks "all host program checks passed"
 

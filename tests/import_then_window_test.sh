@@ -30,8 +30,13 @@ script_ended() {
 }
 ended() { ! kill -0 "$gui" 2>/dev/null; }
 
+# The import without a display and with one; each a part of its own, they run side by side.
+import_displays=()
+part import_without_display && import_displays+=("")
+part import_with_display && import_displays+=("$DISPLAY")
+[ ${#import_displays[@]} -gt 0 ] || fail "the test has no part named \"$test_part\""
 for try in 1 2 3 4 5; do
-  for import_display in "" "$DISPLAY"; do
+  for import_display in "${import_displays[@]}"; do
     case=" (try $try, import with DISPLAY=${import_display:-nothing})"
     step "--import, then --gui$case"
     if [ -n "$import_display" ]; then

@@ -25,10 +25,21 @@ at_exit end_prefix
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 IFS=. read -r major minor patch tweak <<<"$version"
 newer=$major.$minor.$patch.$((${tweak:-0} + 1)) higher=$major.$minor.$((patch + 1)).0
-for release in "$version:dist" "$newer:dist-newer" "$higher:dist-higher"; do
+# The later two are for the fresh machine's upgrades alone. The packagings run side by side.
+releases=("$version:dist")
+part fresh_machine && releases+=("$newer:dist-newer" "$higher:dist-higher")
+packagings=()
+end_packagings() { kill "${packagings[@]}" 2>/dev/null; }
+at_exit end_packagings
+for release in "${releases[@]}"; do
   SOURCE_DATE_EPOCH=946684800 timeout 150 "$here/scripts/package" --build-dir "$build" \
-    --dist-dir "$scratch/${release#*:}" --version "${release%%:*}" >"$scratch/package.log" 2>&1 ||
-    { cat "$scratch/package.log" >&2; fail "scripts/package --version ${release%%:*}"; }
+    --dist-dir "$scratch/${release#*:}" --version "${release%%:*}" >"$scratch/package-${release#*:}.log" 2>&1 &
+  packagings+=($!)
+done
+for i in "${!releases[@]}"; do
+  release=${releases[i]}
+  wait "${packagings[i]}" ||
+    { cat "$scratch/package-${release#*:}.log" >&2; fail "scripts/package --version ${release%%:*}"; }
 done
 msi=$scratch/dist/Vorel-$version.msi newer_msi=$scratch/dist-newer/Vorel-$newer.msi
 higher_msi=$scratch/dist-higher/Vorel-$higher.msi
@@ -95,6 +106,7 @@ examples=$(sed -n '/Vorel2000\]/,/^$/s/^"\([^"]*\)"="\([^"]*\)"$/\1 REG_SZ \2|/p
            "$here/examples/bindings.reg" | sort | tr -d '\n')
 fresh_state="Vorel2000: $examples  Vorel: "
 
+if part fresh_machine; then
 # A fresh machine.
 new_prefix fresh
 msiexec_run "first install" /i "$msi"
@@ -145,7 +157,9 @@ msiexec_code /i "$msi" && note_failure "$version installed over $higher"
 check_products "after $version was refused" "Vorel $higher "
 msiexec_run "removal after the upgrades" /x "$higher_msi"
 check_products "after removing the upgrades" ""
+fi
 
+if part own_bindings; then
 # A person's own bindings, as .reg files they imported: the package installs and goes again
 # around them. Name, then the file's keys and values after its REGEDIT4 line.
 person_cases=(
@@ -180,4 +194,6 @@ for case in "${person_cases[@]}"; do
   [ "$(registry_state)" = "$expected" ] ||
     note_failure "$name: after removal the keys are $(registry_state), not $expected"
 done
+fi
+
 finish_checks "the installer installs, runs, upgrades and removes as it should"

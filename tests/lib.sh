@@ -36,6 +36,7 @@ shown() {
 
 # finish_checks MESSAGE: ends the test, with MESSAGE when no failure was noted, else exit code 1.
 finish_checks() {
+  [ -z "$test_part" ] || [ -n "$test_part_ran" ] || fail "the test has no part named \"$test_part\""
   [ "$failures" = 0 ] && echo "$1"
   exit $((failures > 0))
 }
@@ -44,6 +45,19 @@ finish_checks() {
 require_tools() {
   local tool
   for tool; do command -v "$tool" >/dev/null || fail "$tool is not installed"; done
+}
+
+# ---- parts of a long test
+
+# part NAME: whether the test runs its part NAME now. The long tests' parts run side by side,
+# each a CTest entry of its own given its name in VOREL_TEST_PART (tests/CMakeLists.txt); with
+# none, the test runs every part. It is read once, so a test this one runs runs whole.
+test_part=${VOREL_TEST_PART:-} test_part_ran=
+unset VOREL_TEST_PART
+part() {
+  [ -z "$test_part" ] && return 0
+  [ "$test_part" = "$1" ] || return 1
+  test_part_ran=1
 }
 
 # ---- the exit handler and the work folder

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The release: scripts/package run twice, from this source folder with its build folder and from a
-# copy of the sources in another folder with a fresh build folder, a few seconds apart, gives the
-# same bytes, the Windows Installer package's too (tests/installer_test.sh installs it); the zip
-# holds exactly the release's files, dated alike, with no extra fields; the module is small,
-# carries no time stamp or build path and names its debug file, which maps its code to source
-# lines; bindings.reg and README.txt are in their Windows forms; and the demo session, run with
-# the unzipped host in an empty folder, gives examples/demo.out, as README.txt's own session shows
-# what README.txt says, in the tests' prefix and in a fresh one with no display.
+# The release: scripts/package run twice, from this source folder with its build folder and, side
+# by side, from a copy of the sources in another folder with a fresh build folder and another
+# umask, finishing seconds apart, gives the same bytes, the Windows Installer package's too
+# (tests/installer_test.sh installs it); the zip holds exactly the release's files, dated alike,
+# with no extra fields; the module is small, carries no time stamp or build path and names its
+# debug file, which maps its code to source lines; bindings.reg and README.txt are in their Windows
+# forms; and the demo session, run with the unzipped host in an empty folder, gives
+# examples/demo.out, as README.txt's own session shows what README.txt says, in the tests' prefix
+# and in a fresh one with no display.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build=$1
@@ -31,10 +32,19 @@ if epoch=$(git -C "$here" log -1 --format=%ct 2>/dev/null) && [ -n "$epoch" ]; t
 else
   epoch=946684800 first_env=(env SOURCE_DATE_EPOCH=$epoch)
 fi
-"${first_env[@]}" timeout 400 "$here/scripts/package" --build-dir "$build" --dist-dir "$work/dist-one" \
-  >"$work/one.log" 2>&1 || { cat "$work/one.log" >&2; fail "scripts/package (this source folder)"; }
-SOURCE_DATE_EPOCH=$epoch timeout 400 "$copy/scripts/package" --build-dir "$work/other/build-two" \
-  --dist-dir "$work/dist-two" >"$work/two.log" 2>&1 || { cat "$work/two.log" >&2; fail "scripts/package (the copy; 124: still running after 400 s)"; }
+# The two run side by side, the first under the usual umask, the copy's under one that leaves its
+# files to their owner alone: the release's file modes are its own, whatever the modes of what it
+# is made from.
+(umask 077 && SOURCE_DATE_EPOCH=$epoch timeout 400 "$copy/scripts/package" --build-dir "$work/other/build-two" \
+   --dist-dir "$work/dist-two" >"$work/two.log" 2>&1; echo $? >"$work/two.rc") &
+second=$!
+end_second() { kill $second 2>/dev/null; }
+at_exit end_second
+(umask 022 && "${first_env[@]}" timeout 400 "$here/scripts/package" --build-dir "$build" --dist-dir "$work/dist-one" \
+  >"$work/one.log" 2>&1) || { cat "$work/one.log" >&2; fail "scripts/package (this source folder)"; }
+wait $second
+[ "$(cat "$work/two.rc")" = 0 ] ||
+  { cat "$work/two.log" >&2; fail "scripts/package (the copy, umask 077; 124: still running after 400 s)"; }
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 name=Vorel-$version

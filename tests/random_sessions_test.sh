@@ -18,6 +18,11 @@ while [ $# -gt 0 ]; do
   esac
 done
 [ ${#seeds[@]} -gt 0 ] || seeds=(1 2 3 4 5 6 7 8 9 10 11 12)
+# The suite's seeds in two halves, each a part of its own: they run side by side.
+if [ -n "$test_part" ]; then
+  part seeds_1_to_6 && seeds=("${seeds[@]:0:6}")
+  part seeds_7_to_12 && seeds=("${seeds[@]:6}")
+fi
 work_folder
 wine() { "$here/scripts/wine-env" "$@"; }
 # A session is hung when it starts no new action for stall_limit seconds (under load a whole run
