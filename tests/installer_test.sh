@@ -55,7 +55,7 @@ new_prefix() {  # name
   end_prefix
   prefix=$scratch/$1
   "$here/scripts/copy-prefix" "$build/wine-null" "$prefix" || fail "cannot copy the Wine prefix"
-  "$here/scripts/wine-start" "$prefix"
+  start_wine "$prefix"
 }
 # msiexec_code ACTION MSI: msiexec with no user interface, its exit code the function's;
 # msiexec_run WHAT ACTION MSI: the same, its log shown when it fails.

@@ -139,6 +139,10 @@ scratch_prefix() {
   at_exit end_wine "$2"
 }
 end_wine() { [ ! -d "$1" ] || WINEPREFIX=$1 timeout 60 wineserver -k </dev/null >/dev/null 2>&1; }
+# start_wine PREFIX: a wineserver for a scratch prefix and its background processes, started with
+# closed streams. It outlasts the gaps between a test's programs, and ends a minute after the last:
+# a test ended by its time limit runs no exit handler, and leaves nothing running for long.
+start_wine() { "$here/scripts/wine-start" "$1" -p60; }
 
 # own_wine SOURCE [no-server]: the test's Wine programs (through scripts/wine-env) run in prefix,
 # a scratch copy of the prefix SOURCE in the work folder, and with a wineserver of their own
@@ -148,7 +152,7 @@ own_wine() {
   prefix=$work/prefix
   scratch_prefix "$1" "$prefix"
   export VOREL_WINEPREFIX=$prefix
-  [ "${2:-}" = no-server ] || "$here/scripts/wine-start" "$prefix"
+  [ "${2:-}" = no-server ] || start_wine "$prefix"
 }
 
 # ---- the window tests: an Xvfb, a copy of the X11 prefix, and the screen

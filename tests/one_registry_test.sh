@@ -17,7 +17,7 @@ ln -s "$here/scripts" "$tree/scripts"
 ln -s "$here/build/bin" "$tree/build/bin"
 prefix=$tree/build/wine
 scratch_prefix "$here/build/wine" "$prefix"
-"$here/scripts/wine-start" "$prefix"
+start_wine "$prefix"
 gui=
 at_exit stop_gui
 
