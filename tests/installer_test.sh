@@ -59,16 +59,17 @@ new_prefix() {  # name
 }
 # msiexec_code ACTION MSI: msiexec with no user interface, its exit code the function's;
 # msiexec_run WHAT ACTION MSI: the same, its log shown when it fails.
-log=$scratch/msiexec.log
+log=$scratch/msiexec.log output=$scratch/msiexec.out
 msiexec_code() {  # action msi
   rm -f "$log"
-  in_prefix msiexec "$1" "$(windows_path "$2")" /qn /l*v "$(windows_path "$log")" >/dev/null 2>&1
+  in_prefix msiexec "$1" "$(windows_path "$2")" /qn /l*v "$(windows_path "$log")" >"$output" 2>&1
 }
 msiexec_run() {  # what action msi
   local code=0
   msiexec_code "$2" "$3" || code=$?
   if [ "$code" -ne 0 ]; then
     [ -f "$log" ] && tail -n 40 "$log"
+    [ -s "$output" ] && { echo "msiexec's own output:"; tail -n 20 "$output"; }
     note_failure "$1: msiexec $2 exited with $code"
   fi
 }

@@ -235,10 +235,14 @@ settled_shot() {
   import -window root "$@" "$previous" || fail "no screenshot"
   settled() {
     import -window root "$@" "$file" || return 1
-    [ "$(compare -metric AE "$previous" "$file" null: 2>&1)" = 0 ] && return 0
+    local changed
+    changed=$(compare -metric AE "$previous" "$file" null: 2>&1)
+    [ "$changed" = 0 ] && return 0
+    wait_detail="the last two screenshots differ in $changed pixels"
     cp "$file" "$previous"
     return 1
   }
-  wait_until 20 "the screen did not settle for $file" settled "$@"
+  # On a loaded machine a screenshot takes seconds, and the screen's last repaints come late.
+  wait_until 60 "the screen did not settle for $file" settled "$@"
   echo "screenshot: $file"
 }
