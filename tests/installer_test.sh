@@ -56,7 +56,12 @@ new_prefix() {  # name
   prefix=$scratch/$1
   "$here/scripts/copy-prefix" "$build/wine-null" "$prefix" || fail "cannot copy the Wine prefix"
   start_wine "$prefix"
+  # msiexec's windows are on the prefix's default desktop, whose explorer may take a loaded machine
+  # longer than the 10 s Wine waits for it: it is made ready first, however long that takes.
+  wait_until 120 "the default desktop of $1 takes no window" desktop_ready
 }
+# Its explorer keeps the streams of the program that started it: not the test's.
+desktop_ready() { in_prefix "$build/bin/desktop_ready.exe" >/dev/null 2>&1; }
 # msiexec_code ACTION MSI: msiexec with no user interface, its exit code the function's;
 # msiexec_run WHAT ACTION MSI: the same, its log shown when it fails.
 log=$scratch/msiexec.log output=$scratch/msiexec.out
