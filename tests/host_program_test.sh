@@ -38,7 +38,7 @@ check "unknown program argument" "$rc:$out" "2:vhost: unknown option \"--frobnic
 fi
 
 if part import_and_escapes; then
-step "a refused import, the timeout's range, NUL bytes and escapes"
+step "a refused import"
 # A refused import: exit code 4, FILE:LINE: message, and nothing written, not even the key before the wrong line.
 # The import writes the prefix's own registry (--import takes no sandbox): what a faulty import
 # left there in an earlier run goes before this one, and what it leaves now goes after the check.
@@ -55,6 +55,7 @@ check "a refused import exits with code 4" "$rc:$out" "4:$bad:4: a key name of 3
 out=$(printf 'reg list %s\n' "$probe" | host --script -)
 check "a refused import writes nothing" "$out" "(no key)"
 
+step "the timeout's range"
 # --timeout takes whole seconds from 1 to 86400; anything else is refused before the session starts.
 refused=(0 -1 86401 4294968 4294967296 99999999999999999999 1.5 " 5" 5s "" +5 0x10)
 for i in "${!refused[@]}"; do
@@ -69,6 +70,7 @@ check "timeout 1 accepted" "$rc:$out" "3:vhost: the session did not finish withi
 out=$(printf 'echo ran\n' | host --sandbox --timeout 86400 --script - 2>&1); rc=$?
 check "timeout 86400 accepted" "$rc:$out" "0:ran"
 
+step "NUL bytes"
 # A NUL byte written as \x00 in any token would cut the name or text it becomes: refused at its
 # line before anything runs. reg raw still writes any bytes, NUL among them.
 nul='a NUL byte (\x00) would cut the name or text there; reg raw writes any bytes'
@@ -91,6 +93,7 @@ out=$(printf 'reg raw HKLM\\Software\\VorelNul N REG_SZ 41,00,42\nreg list HKLM\
       host --sandbox --script - 2>&1)
 check "reg raw writes a NUL byte" "$out" 'N = "A\x00B" (no terminating zero)'
 
+step "escapes"
 # Error lines name what the script held with its control bytes escaped, as transcripts quote them.
 escape_cases=(
   $'"\\x07bell"'                       '-:1: unknown action "\x07bell"'
