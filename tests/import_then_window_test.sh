@@ -50,7 +50,7 @@ for try in 1 2 3 4 5; do
     "$here/scripts/host" --gui --transcript "$work/transcript" --script "$work/show.vsh" \
       </dev/null >"$work/out" 2>"$work/err" &
     gui=$!
-    wait_until 30 "the window's script did not end$case" script_ended
+    wait_until $window_wait "the window's script did not end$case" script_ended
     grep -qx "Command: SNAP" "$work/transcript" || fail "the window has no bindings$case"
     wait_window "D1 - Vorel stand-in host"
     eval "$(xdotool getwindowgeometry --shell "$(find_window "D1 - Vorel stand-in host")")"

@@ -175,12 +175,16 @@ window_test() {
 stop_gui() { [ -z "${gui:-}" ] || stop_process "$gui"; }
 stop_process() { kill "$1" 2>/dev/null; }
 
+# How long a window test waits for what it needs (a display, a window shown or focused, a line
+# printed): on a machine at several times its cores' load each takes seconds, the focus most.
+window_wait=60
+
 # An Xvfb of the test's own: it picks a display that nobody holds and writes its number, so runs
 # side by side never meet on one. Exports DISPLAY; the Xvfb ends at exit.
 start_xvfb() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" </dev/null >"$work/xvfb.log" 2>&1 &
   at_exit stop_process $!
-  wait_until 20 "Xvfb gave no display number" grep -q '^[0-9][0-9]*$' "$work/display"
+  wait_until $window_wait "Xvfb gave no display number" grep -q '^[0-9][0-9]*$' "$work/display"
   export DISPLAY=:$(cat "$work/display")
 }
 
@@ -210,20 +214,20 @@ window_focused() {
     while read -r w; do printf '%s "%s" ' "$w" "$(xdotool getwindowname "$w")"; done)"
   return 1
 }
-wait_window() { wait_until 20 "no window \"$1\" on the screen" window_shown "$1"; }
+wait_window() { wait_until $window_wait "no window \"$1\" on the screen" window_shown "$1"; }
 # At most SECONDS (10) until no window TITLE is on the screen.
 wait_gone() { wait_until "${2:-10}" "the window \"$1\" is still on the screen" window_gone "$1"; }
-wait_focus() { wait_until 20 "the window \"$1\" did not get the keyboard focus" window_focused "$1"; }
+wait_focus() { wait_until $window_wait "the window \"$1\" did not get the keyboard focus" window_focused "$1"; }
 
 # MODIFIERS+KEY held as a person holds them: KEY goes down and up with MODIFIERS held, and they
-# are let go only once COMMAND succeeds (at most 20 s, else WHAT did not happen). Whoever takes the
+# are let go only once COMMAND succeeds (at most $window_wait s, else WHAT did not happen). Whoever takes the
 # key reads the modifiers' state when it handles it, so they must not be up before then.
 press_held() {
   local modifiers=$1 key=$2 what=$3 modifier
   shift 3
   for modifier in ${modifiers//+/ }; do xdotool keydown "$modifier"; done
   xdotool key "$key"
-  wait_until 20 "$what" "$@"
+  wait_until $window_wait "$what" "$@"
   for modifier in ${modifiers//+/ }; do xdotool keyup "$modifier"; done
 }
 

@@ -78,10 +78,10 @@ window_has_set() {
   wait_detail=$(head -c 300 "$work/open.err")
   return 1
 }
-wait_until 30 "the window did not run its script" window_has_set
+wait_until $window_wait "the window did not run its script" window_has_set
 session "headless beside the open window" headless "reg list $key"
 grep -qx 'open = "set in the open window"' "$work/out" || note_failure "a headless run does not see what the open window wrote"
-wait_until 10 "the open window is not on the display" window_shown "W - Vorel stand-in host"
+wait_until $window_wait "the open window is not on the display" window_shown "W - Vorel stand-in host"
 eval "$(xdotool getwindowgeometry --shell "$(find_window "W - Vorel stand-in host")")"
 # A key pressed before Wine has activated the clicked window is lost.
 xdotool mousemove $((X + 300)) $((Y + 150)) click 1

@@ -40,13 +40,13 @@ in_transcript() {
   kill -0 "$gui" 2>/dev/null || fail "the window closed before \"$1\""
   return 1
 }
-expect() { wait_until 20 "no \"$1\" in the transcript" in_transcript "$1"; }
+expect() { wait_until $window_wait "no \"$1\" in the transcript" in_transcript "$1"; }
 # The window follows the host within a moment: its title becomes TITLE.
 titled() { [ "$(xdotool getwindowname "$(find_window 'Vorel stand-in host')" 2>/dev/null)" = "$1" ]; }
-wait_title() { wait_until 20 "the window's title did not become \"$1\"" titled "$1"; }
+wait_title() { wait_until $window_wait "the window's title did not become \"$1\"" titled "$1"; }
 ended() { ! kill -0 "$gui" 2>/dev/null; }
 wait_exit() {
-  wait_until 20 "the host did not exit" ended
+  wait_until $window_wait "the host did not exit" ended
   wait "$gui"
   rc=$?
   gui=
