@@ -175,7 +175,7 @@ printf 'new A\nload fixture.arx\nreg create HKLM\\Software\\%s\necho ready\ncomm
 mkfifo "$work/hang.out"
 "$here/scripts/wine-env" "$vhost" --sandbox --timeout 100 --script "$work/hang.vsh" </dev/null >"$work/hang.out" 2>/dev/null &
 hang=$!
-stop_hang() { [ -z "$hang" ] || kill -9 "$hang" 2>/dev/null; }
+stop_hang() { [ -z "$hang" ] || stop_process "$hang" KILL; }
 at_exit stop_hang
 exec 3<"$work/hang.out"
 ready=

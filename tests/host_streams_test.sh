@@ -15,7 +15,7 @@ at_exit close_fifo
 (cd "$here" && VOREL_WINEPREFIX="$here/build/wine-null" timeout 90 scripts/host --import "$work/fifo" \
    >"$work/default.out" 2>"$work/default.err"; echo $? >"$work/default.rc") &
 default_import=$!
-at_exit kill $default_import
+at_exit stop_process $default_import
 
 step "scripts and .reg files from the FIFO, with a limit of 2 s"
 stream_cases=(

@@ -62,7 +62,7 @@ importer=$!
 writing() { "$here/scripts/wine-env" reg query 'HKCU\Software\VorelHost\Unfinished import' /v 'Done to line' \
               </dev/null 2>/dev/null | grep -q 'Done to line'; }
 wait_until 60 "the import of $big never began writing" writing
-kill -KILL "$importer"; wait "$importer" 2>/dev/null || true
+stop_process "$importer" KILL; wait "$importer" 2>/dev/null || true
 set +e
 printf 'echo ran\n' | timeout 60 "$here/scripts/wine-env" "$vhost" --sandbox --script - >"$work/out" 2>"$work/err"; rc=$?
 set -e

@@ -24,11 +24,11 @@ SCRIPT
 # The window's script ran to its end; fails at once when the window ended first.
 script_ended() {
   grep -qx -- "--- bound from the import" "$work/transcript" 2>/dev/null && return 0
-  kill -0 "$gui" 2>/dev/null && return 1
+  child_running "$gui" && return 1
   wait "$gui"
   fail "--gui ended with exit code $?$case"
 }
-ended() { ! kill -0 "$gui" 2>/dev/null; }
+ended() { ! child_running "$gui"; }
 
 # The import without a display and with one; each a part of its own, they run side by side.
 import_displays=()

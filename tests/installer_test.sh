@@ -29,7 +29,7 @@ newer=$major.$minor.$patch.$((${tweak:-0} + 1)) higher=$major.$minor.$((patch + 
 releases=("$version:dist")
 part fresh_machine && releases+=("$newer:dist-newer" "$higher:dist-higher")
 packagings=()
-end_packagings() { kill "${packagings[@]}" 2>/dev/null; }
+end_packagings() { local p; for p in "${packagings[@]}"; do stop_process "$p"; done; }
 at_exit end_packagings
 for release in "${releases[@]}"; do
   SOURCE_DATE_EPOCH=946684800 timeout 150 "$here/scripts/package" --build-dir "$build" \

@@ -110,7 +110,7 @@ wait_until() {
 # one while still making progress, so a total time would say nothing.
 watch_progress() {
   local limit=$1 file=$2 pid=$3 size=-1 now deadline
-  while kill -0 "$pid" 2>/dev/null; do
+  while child_running "$pid"; do
     now=$(stat -c %s "$file" 2>/dev/null || echo 0)
     [ "$now" = "$size" ] || { size=$now; deadline=$((SECONDS + limit)); }
     if [ $SECONDS -ge $deadline ]; then
@@ -173,7 +173,12 @@ window_test() {
   at_exit stop_gui
 }
 stop_gui() { [ -z "${gui:-}" ] || stop_process "$gui"; }
-stop_process() { kill "$1" 2>/dev/null; }
+# child_running PID: PID is still a running child of this script. A child that has ended is reaped
+# at once, and on a busy machine its number soon goes to another process, another test's maybe:
+# a test probes and ends only its own children, never a number alone.
+child_running() { [ "$(ps -o ppid= -p "$1" 2>/dev/null | tr -d ' ')" = "$$" ]; }
+# stop_process PID [SIGNAL]: ends PID (TERM, or SIGNAL) if it is still a running child.
+stop_process() { ! child_running "$1" || kill -"${2:-TERM}" "$1" 2>/dev/null; }
 
 # How long a window test waits for what it needs (a display, a window shown or focused, a line
 # printed): on a machine at several times its cores' load each takes seconds, the focus most.

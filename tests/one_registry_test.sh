@@ -74,7 +74,7 @@ gui=$!
 # The window's script has set the value; fails at once when the window ended first.
 window_has_set() {
   grep -qx -- "--- set" "$work/open.out" 2>/dev/null && return 0
-  kill -0 $gui 2>/dev/null || fail "the window did not run its script: $(head -c 300 "$work/open.err")"
+  child_running $gui || fail "the window did not run its script: $(head -c 300 "$work/open.err")"
   wait_detail=$(head -c 300 "$work/open.err")
   return 1
 }
@@ -86,7 +86,7 @@ eval "$(xdotool getwindowgeometry --shell "$(find_window "W - Vorel stand-in hos
 # A key pressed before Wine has activated the clicked window is lost.
 xdotool mousemove $((X + 300)) $((Y + 150)) click 1
 wait_focus "W - Vorel stand-in host"
-window_ended() { ! kill -0 $gui 2>/dev/null; }
+window_ended() { ! child_running $gui; }
 press_held alt F4 "Alt+F4 did not close the open window" window_ended
 wait $gui
 gui=
@@ -99,7 +99,7 @@ printf 'new A\nload %s\ncommand FXHANG\n' "$here/build/fixtures/fixture.arx" >"$
 (cd "$tree" && timeout 60 scripts/host --sandbox --timeout 3 --script "$work/hang.vsh" >/dev/null 2>&1
  echo $? >"$work/hang.rc") &
 hang=$!
-while kill -0 $hang 2>/dev/null; do
+while child_running $hang; do
   if xdotool search --onlyvisible --name "Vorel stand-in host" >/dev/null 2>&1; then
     note_failure "a headless run put its window on the display"
     break

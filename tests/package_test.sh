@@ -38,7 +38,7 @@ fi
 (umask 077 && SOURCE_DATE_EPOCH=$epoch timeout 400 "$copy/scripts/package" --build-dir "$work/other/build-two" \
    --dist-dir "$work/dist-two" >"$work/two.log" 2>&1; echo $? >"$work/two.rc") &
 second=$!
-end_second() { kill $second 2>/dev/null; }
+end_second() { stop_process $second; }
 at_exit end_second
 (umask 022 && "${first_env[@]}" timeout 400 "$here/scripts/package" --build-dir "$build" --dist-dir "$work/dist-one" \
   >"$work/one.log" 2>&1) || { cat "$work/one.log" >&2; fail "scripts/package (this source folder)"; }

@@ -19,7 +19,7 @@ explorer= host=
 # Whatever the test ends on, every explorer it holds goes on and the host it started ends.
 let_go() {
   [ -z "$explorer" ] || xargs kill -CONT <"$work/held" 2>/dev/null
-  [ -n "$host" ] && kill "$host" 2>/dev/null
+  [ -z "$host" ] || stop_process "$host"
 }
 at_exit let_go
 failure_details() {
@@ -43,7 +43,7 @@ start_held_host() {
 explorer_age() { ps -o etimes= -p "$explorer" 2>/dev/null | tr -d " "; }
 held_for() { [ "$(explorer_age)" -ge "$1" ]; }
 explorer_gone() { wait_detail=$(ps -o pid,stat,etimes,args -p "$explorer" | tail -n +2); [ -z "$wait_detail" ]; }
-host_ended() { ! kill -0 "$host" 2>/dev/null; }
+host_ended() { ! child_running "$host"; }
 
 step "an explorer held 12 s from its start, as it loads its window system"
 start_held_host window 90

@@ -18,7 +18,7 @@ gui=$!
 # The program has printed a line containing TEXT; fails at once when it ended without it.
 printed() {
   grep -qF -- "$1" "$work/out" && return 0
-  kill -0 "$gui" 2>/dev/null || fail "the program ended without printing \"$1\""
+  child_running "$gui" || fail "the program ended without printing \"$1\""
   return 1
 }
 wait_for() { wait_until "${2:-20}" "no \"$1\"" printed "$1"; }

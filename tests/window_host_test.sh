@@ -37,14 +37,14 @@ in_transcript() {
   local n
   n=$(tail -n +$((matched + 1)) "$transcript" 2>/dev/null | grep -nF -- "$1" | head -1 | cut -d: -f1)
   if [ -n "$n" ]; then matched=$((matched + n)); return 0; fi
-  kill -0 "$gui" 2>/dev/null || fail "the window closed before \"$1\""
+  child_running "$gui" || fail "the window closed before \"$1\""
   return 1
 }
 expect() { wait_until $window_wait "no \"$1\" in the transcript" in_transcript "$1"; }
 # The window follows the host within a moment: its title becomes TITLE.
 titled() { [ "$(xdotool getwindowname "$(find_window 'Vorel stand-in host')" 2>/dev/null)" = "$1" ]; }
 wait_title() { wait_until $window_wait "the window's title did not become \"$1\"" titled "$1"; }
-ended() { ! kill -0 "$gui" 2>/dev/null; }
+ended() { ! child_running "$gui"; }
 wait_exit() {
   wait_until $window_wait "the host did not exit" ended
   wait "$gui"
