@@ -61,6 +61,14 @@ keys() { xdotool key "$@"; }
 type_line() { xdotool type --delay 40 "$1"; xdotool key Return; }
 # The host's window as it is on the screen, dialogs over it included.
 shot() { settled_shot "$shots/$1" -crop "${frame_size}+${wx}+${wy}" +repage; }
+# The person clicks the drawing before typing on. After a dialog of the host's has gone, Wine
+# activates the host again, but on a loaded machine the X focus is at times left on the root
+# window (X refuses a focus change dated before the last one, and Wine dates it by the thread's
+# last message): a person clicks then, and so does this test.
+back_to_host() {
+  xdotool mousemove $((wx + 450)) $((wy + 250)) click 1
+  wait_focus "Vorel stand-in host"
+}
 
 step "the window, a script run in it, and the person going on from there"
 printf 'new Drawing1\necho "--- the script ran; the window stays open"\n' >"$work/start.vsh"
@@ -73,8 +81,7 @@ eval "$(xdotool getwindowgeometry --shell "$(find_window 'Vorel stand-in host')"
 wx=$X wy=$Y frame_size=${WIDTH}x$HEIGHT
 wait_title "Drawing1 - Vorel stand-in host (scratch registry)"
 # The pointer rests on the drawing: under Xvfb the keys go to the window under it.
-xdotool mousemove $((wx + 450)) $((wy + 250)) click 1
-wait_focus "Vorel stand-in host"
+back_to_host
 # The pending input shows as it is typed, and Backspace takes back its last character
 xdotool type --delay 40 snapx
 shot window-start.png
@@ -98,7 +105,7 @@ for ((i = 0; i < ${#imports[@]}; i += 2)); do
   xdotool key Return
   wait_gone "Import bindings"
   while IFS= read -r line; do expect "$line"; done <<<"${imports[i + 1]}"
-  wait_focus "Vorel stand-in host"
+  back_to_host
 done
 # File > Export bindings...: its save dialog offers bindings.reg, replaced here by a path of ours
 keys alt f e
@@ -108,7 +115,7 @@ xdotool type --delay 20 "$(windows_path "$work/exported.reg")"
 xdotool key Return
 wait_gone "Export bindings"
 expect "Exported HKEY_LOCAL_MACHINE\Software\Quintan to $(windows_path "$work/exported.reg")."
-wait_focus "Vorel stand-in host"
+back_to_host
 keys alt m l
 wait_focus "Load module"
 xdotool type --delay 20 Vorel.arx
@@ -116,7 +123,7 @@ xdotool key Return
 wait_gone "Load module"
 expect "Loading Vorel... done"
 expect "Vorel.arx loaded."
-wait_focus "Vorel stand-in host"
+back_to_host
 
 step "bound keys"
 # Ctrl+L, then Alt+S with Alt let go before S; the menu must not be left armed, so
@@ -183,8 +190,7 @@ shot window-with-dialog.png
 dialog_click 62 102  # Close
 wait_gone "Assign keys" 1  # at once: within a second
 shot window-after-close.png
-xdotool mousemove $((wx + 450)) $((wy + 250)) click 1
-wait_focus "Vorel stand-in host"
+back_to_host
 xdotool key F1
 expect "Command: ORTHO"
 expect "orthomode = 0"
@@ -201,7 +207,7 @@ wait_focus "Load module"
 xdotool type --delay 20 "$(windows_path "$build/fixtures/fixture_old_api.arx")"
 xdotool key Return
 wait_gone "Load module"
-wait_focus "Vorel stand-in host"
+back_to_host
 expect "Cannot load $(windows_path "$build/fixtures/fixture_old_api.arx"): reports API version"
 keys alt m u 1
 expect "Vorel.arx unloaded."
