@@ -125,9 +125,18 @@ watch_progress() {
 
 # host ARGUMENT...: the built host program, in the prefix scripts/wine-env picks; fixture_host: the
 # tests' copy of it, beside the fixture modules it loads by bare name; typed: scripts/host as people
-# type it, in the tests' headless prefix, ended after 60 s.
-host() { "$here/scripts/wine-env" "$here/build/bin/vhost.exe" "$@"; }
-fixture_host() { "$here/scripts/wine-env" "$here/build/fixtures/vhost.exe" "$@"; }
+# type it, in the tests' headless prefix, ended after 60 s. A run of host or fixture_host that has
+# not ended after two minutes is hung: it is ended with exit code 124 and says so on its standard
+# error, so that the check it feeds fails there and names it, not the test's time limit later.
+limited_host() {
+  local rc
+  timeout -k 10 120 "$here/scripts/wine-env" "$@"
+  rc=$?
+  [ $rc != 124 ] || echo "(hung: $(basename "$1") ${*:2} was still running after 120 s)" >&2
+  return $rc
+}
+host() { limited_host "$here/build/bin/vhost.exe" "$@"; }
+fixture_host() { limited_host "$here/build/fixtures/vhost.exe" "$@"; }
 typed() { (cd "$here" && VOREL_WINEPREFIX="$here/build/wine-null" timeout 60 scripts/host "$@"); }
 
 # ---- Wine prefixes of the test's own
