@@ -42,18 +42,14 @@ end_second() { stop_process $second; }
 at_exit end_second
 (umask 022 && "${first_env[@]}" timeout 400 "$here/scripts/package" --build-dir "$build" --dist-dir "$work/dist-one" \
   >"$work/one.log" 2>&1) || { cat "$work/one.log" >&2; fail "scripts/package (this source folder)"; }
-wait $second
-[ "$(cat "$work/two.rc")" = 0 ] ||
-  { cat "$work/two.log" >&2; fail "scripts/package (the copy, umask 077; 124: still running after 400 s)"; }
 
+# What the first packaging made is checked while the copy's builds from nothing; the two are
+# compared at the end.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 name=Vorel-$version
 one=$work/dist-one two=$work/dist-two
 [ "$(ls -A "$one")" = "$(printf '%s\n' SHA256SUMS "$name.zip" "$name.msi" Vorel.arx.debug | sort)" ] ||
   note_failure "dist holds $(ls -A "$one" | tr '\n' ' '), not $name.zip, $name.msi, Vorel.arx.debug and SHA256SUMS"
-for f in "$name.zip" "$name.msi" Vorel.arx.debug SHA256SUMS; do
-  cmp -s "$one/$f" "$two/$f" || note_failure "$f differs between the two packagings"
-done
 (cd "$one" && sha256sum --quiet -c SHA256SUMS) || note_failure "sha256sum -c SHA256SUMS"
 
 # The zip: these entries in this order, one date (the commit's, to the DOS time's two seconds),
@@ -137,4 +133,11 @@ grep -qx 'Loading Vorel... done' "$work/try.out" && grep -A1 -x 'Command: SNAP' 
 [ $rc = 0 ] || { cat "$work/fresh.err" >&2; note_failure "README.txt's session in a fresh prefix exited with $rc"; }
 cmp -s "$work/try.out" "$work/fresh.out" ||
   { diff -u "$work/try.out" "$work/fresh.out" >&2; note_failure "README.txt's session in a fresh prefix"; }
+
+wait $second
+[ "$(cat "$work/two.rc")" = 0 ] ||
+  { cat "$work/two.log" >&2; fail "scripts/package (the copy, umask 077; 124: still running after 400 s)"; }
+for f in "$name.zip" "$name.msi" Vorel.arx.debug SHA256SUMS; do
+  cmp -s "$one/$f" "$two/$f" || note_failure "$f differs between the two packagings"
+done
 finish_checks "package passed"
