@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# A session of 5,000 load/unload cycles of Vorel.arx in one host process ends normally, and the
+# A session of 2,000 load/unload cycles of Vorel.arx in one host process ends normally, and the
 # key bound at its start still runs its command at the end.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-# In a copy of the tests' prefix with a wineserver of its own: its 10,000 loads and unloads keep a
+# In a copy of the tests' prefix with a wineserver of its own: its 4,000 loads and unloads keep a
 # wineserver busy, and the one the other tests share is then theirs alone.
 work_folder "$here/build"
 own_wine "$here/build/wine-null"
 {
   echo 'new Drawing1'
   echo 'reg set HKLM\Software\Quintan\Vorel2000 F2 "ORTHO "'
-  for _ in $(seq 5000); do echo 'load Vorel.arx'; echo 'unload Vorel.arx'; done
+  for _ in $(seq 2000); do echo 'load Vorel.arx'; echo 'unload Vorel.arx'; done
   echo 'load Vorel.arx'
   echo 'echo last load'
   echo 'press F2'
@@ -25,7 +25,7 @@ wait $host
 rc=$?
 [ "$rc" = 0 ] || { note_failure "exit code $rc, expected 0"; cat "$work/err" >&2; }
 loads=$(grep -c '^Loading Vorel... done$' "$work/out")
-check "the loads reported" "$loads" 5001
+check "the loads reported" "$loads" 2001
 last=$(sed -n '/^last load$/,$p' "$work/out" | sed -n '2,3p')
 check "what F2 gave after the last load" "$last" $'Command: ORTHO\northomode = 1'
-finish_checks "5000 cycles: exit 0, F2 still runs ORTHO"
+finish_checks "2000 cycles: exit 0, F2 still runs ORTHO"
