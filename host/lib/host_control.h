@@ -28,9 +28,10 @@ CADHOST_API void hostUseOwnDesktop(bool visible);
 // explorer to end, which holds the display open until then.
 CADHOST_API void hostCloseOwnDesktop();
 // Ends the explorer of the host's own desktop, started or still starting, and waits for it to go
-// (at most a few seconds). It runs at exit too; a program that ends itself without exit handlers
-// calls it first.
-CADHOST_API void hostEndDesktopExplorer();
+// (at most a few seconds); no explorer starts after. It runs at exit too; a program that ends
+// itself without exit handlers calls it first, and names its main thread as stoppedThread: that
+// thread is suspended before the explorer ends, so that no window of it makes Wine start another.
+CADHOST_API void hostEndDesktopExplorer(DWORD stoppedThread = 0);
 // Creates the host main window, which is also the drawing window that takes keys and commands.
 CADHOST_API HWND hostCreateMainWindow(bool visible);
 CADHOST_API void hostDestroyMainWindow();

@@ -17,11 +17,14 @@ const char kHeadlessDesktopSize[] = "1024x768";
 // How long the program waits at its end for the explorer of its closed desktop to go.
 const DWORD kDesktopEndLimitMs = 5000;
 
-// An explorer still being made has no handle yet: the event is set once its start has come back,
-// and the host's end waits that long for it, so that it ends an explorer that starts late too.
-HANDLE explorerCreated = 0;
-HANDLE volatile desktopExplorer = 0;
-const DWORD kExplorerCreateWaitMs = 30000;
+// Starting the desktop's explorer and ending it take turns. The program's end, at its exit or from
+// the time limit's thread, waits for a start under way, however long it takes on a loaded
+// machine; once the end has begun no explorer starts, and a thread that would start one then
+// waits for the program's end: its first window would make Wine start an explorer of its own.
+SRWLOCK explorerLock = SRWLOCK_INIT;
+bool explorerStarted = false;
+DWORD endingThread = 0;
+HANDLE desktopExplorer = 0;
 
 bool underWine()
 {
@@ -61,22 +64,32 @@ bool createExplorer(char* fullName, const char* desktop, bool visible, PROCESS_I
 // desktop but waits only 10 s for it; on a loaded machine it can take longer, and the desktop is
 // then made without a driver, so no window can be created on it. Started here, explorer gets the
 // time it needs.
+void endExplorerAtExit() { hostEndDesktopExplorer(); }
+
 void startDesktopWindow(const char* desktop, bool visible)
 {
     char station[64] = "", fullName[160];
-    if (explorerCreated || !GetUserObjectInformationA(GetProcessWindowStation(), UOI_NAME, station, sizeof station, 0))
+    if (explorerStarted || !GetUserObjectInformationA(GetProcessWindowStation(), UOI_NAME, station, sizeof station, 0))
         return;
+    explorerStarted = true;
     snprintf(fullName, sizeof fullName, "%s\\%s", station, desktop);
-    explorerCreated = CreateEventA(0, TRUE, FALSE, 0);
-    atexit(hostEndDesktopExplorer);
+    AcquireSRWLockExclusive(&explorerLock);
+    if (endingThread) {
+        ReleaseSRWLockExclusive(&explorerLock);
+        if (endingThread != GetCurrentThreadId())
+            Sleep(INFINITE);
+        return;
+    }
+    atexit(endExplorerAtExit);
     PROCESS_INFORMATION process;
     bool started = createExplorer(fullName, desktop, visible, process);
     if (started) {
         CloseHandle(process.hThread);
         desktopExplorer = process.hProcess;
     }
-    SetEvent(explorerCreated);
-    // Idle once its desktop window is made; it returns as well if explorer ends.
+    ReleaseSRWLockExclusive(&explorerLock);
+    // Idle once its desktop window is made; it returns as well if explorer ends. The handle stays
+    // open until the program ends.
     if (started)
         WaitForInputIdle(process.hProcess, kDesktopStartLimitMs);
 }
@@ -88,16 +101,22 @@ void startDesktopWindow(const char* desktop, bool visible)
 // the explorer holds the standard error it inherited (Wine passes it to every program it starts,
 // whatever handles it is given), and whoever reads that waits. Nothing else is on the host's own
 // desktop, so it is ended here at the host's exit, and waited for: no process outlives the host.
-void hostEndDesktopExplorer()
+void hostEndDesktopExplorer(DWORD stoppedThread)
 {
-    if (explorerCreated)
-        WaitForSingleObject(explorerCreated, kExplorerCreateWaitMs);
-    HANDLE explorer = InterlockedExchangePointer(const_cast<HANDLE*>(&desktopExplorer), 0);
+    AcquireSRWLockExclusive(&explorerLock);
+    if (!endingThread)
+        endingThread = GetCurrentThreadId();
+    HANDLE explorer = desktopExplorer;
+    desktopExplorer = 0;
+    ReleaseSRWLockExclusive(&explorerLock);
     if (!explorer)
         return;
+    if (HANDLE thread = stoppedThread ? OpenThread(THREAD_SUSPEND_RESUME, FALSE, stoppedThread) : 0) {
+        SuspendThread(thread);
+        CloseHandle(thread);
+    }
     TerminateProcess(explorer, 0);
     WaitForSingleObject(explorer, kDesktopEndLimitMs);
-    CloseHandle(explorer);
 }
 
 // Key presses go to the foreground window of their desktop: each headless host gets a desktop

@@ -26,7 +26,7 @@ DWORD WINAPI watchdog(void* started)
     hostDiscardRegistrySandbox();
     if (limit.windowMode && SetThreadDesktop(GetThreadDesktop(mainThread)))
         hostCloseOwnDesktop();
-    hostEndDesktopExplorer();
+    hostEndDesktopExplorer(mainThread);
     // Not ExitProcess: the main thread may be inside the C runtime reading a stream that never
     // ends, holding the locks the runtime's shutdown would wait for.
     TerminateProcess(GetCurrentProcess(), kExitTimeout);
