@@ -72,9 +72,12 @@ printf 'new W\nreg set %s open "set in the open window"\necho "--- set"\n' "$key
    </dev/null >"$work/open.out" 2>"$work/open.err"; echo $? >"$work/open.rc") &
 gui=$!
 # The window's script has set the value; fails at once when the window ended first.
+# (Whether it runs is asked before its output is read, which then holds all it wrote.)
 window_has_set() {
+  local running=1
+  child_running $gui || running=0
   grep -qx -- "--- set" "$work/open.out" 2>/dev/null && return 0
-  child_running $gui || fail "the window did not run its script: $(head -c 300 "$work/open.err")"
+  [ $running = 1 ] || fail "the window did not run its script: $(head -c 300 "$work/open.err")"
   wait_detail=$(head -c 300 "$work/open.err")
   return 1
 }

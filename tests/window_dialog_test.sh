@@ -16,9 +16,13 @@ step "the dialog opens"
 gui=$!
 
 # The program has printed a line containing TEXT; fails at once when it ended without it.
+# Whether the program still runs is asked first: a line it prints just before it ends is then in
+# the file when it is read.
 printed() {
+  local running=1
+  child_running "$gui" || running=0
   grep -qF -- "$1" "$work/out" && return 0
-  child_running "$gui" || fail "the program ended without printing \"$1\""
+  [ $running = 1 ] || fail "the program ended without printing \"$1\""
   return 1
 }
 wait_for() { wait_until "${2:-20}" "no \"$1\"" printed "$1"; }

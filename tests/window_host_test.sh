@@ -31,13 +31,15 @@ sandboxes_before=$(sandboxes)
 windows_path() { echo "Z:${1//\//\\}"; }
 
 # TEXT is in a transcript line after the lines already matched, which then count as matched up to
-# that line: the lines must come in this order. Fails at once when the window closed without it.
+# that line: the lines must come in this order. Fails at once when the window closed without it
+# (whether it still runs is asked before the transcript is read, which then holds all it wrote).
 matched=0
 in_transcript() {
-  local n
+  local n running=1
+  child_running "$gui" || running=0
   n=$(tail -n +$((matched + 1)) "$transcript" 2>/dev/null | grep -nF -- "$1" | head -1 | cut -d: -f1)
   if [ -n "$n" ]; then matched=$((matched + n)); return 0; fi
-  child_running "$gui" || fail "the window closed before \"$1\""
+  [ $running = 1 ] || fail "the window closed before \"$1\""
   return 1
 }
 expect() { wait_until $window_wait "no \"$1\" in the transcript" in_transcript "$1"; }
