@@ -74,6 +74,31 @@ run_exit_actions() {
 }
 trap run_exit_actions EXIT
 
+# Twenty seconds before its time limit (VOREL_TEST_TIME_LIMIT, which CTest sets) a test lists the
+# processes it started that still run, with their standard output and error, so that a time-out
+# shows what the test waited on, such as a process holding the pipe of an output it reads.
+export VOREL_TEST_RUN="$$-$(basename "$0" .sh)"
+report_processes() {
+  local pid command
+  echo "--- near the time limit, this test's processes (pid, seconds, output, error, command):" >&2
+  for pid in $(grep -lzxF "VOREL_TEST_RUN=$VOREL_TEST_RUN" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3); do
+    command=$({ tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null | cut -c1-160)
+    [ "$pid" != "$BASHPID" ] && [ -n "$command" ] || continue
+    echo "  $pid $(ps -o etimes= -p "$pid" | tr -d ' ') $(readlink "/proc/$pid/fd/1") $(readlink "/proc/$pid/fd/2") $command"
+  done >&2 2>/dev/null
+}
+# The reporter is no child of the test's shell, which may wait for all its children at its end.
+if [ "${VOREL_TEST_TIME_LIMIT:-0}" -gt 20 ]; then
+  deadline_reporter=$( (trap 'kill $timer 2>/dev/null; exit 0' TERM
+                        sleep $((VOREL_TEST_TIME_LIMIT - 20)) </dev/null >/dev/null 2>&1 &
+                        timer=$!
+                        wait $timer && report_processes) </dev/null >/dev/null &
+                      echo $!)
+  same_command() { [ "$(tr '\0' ' ' <"/proc/$1/cmdline")" = "$(tr '\0' ' ' <"/proc/$$/cmdline")" ]; } 2>/dev/null
+  end_deadline_reporter() { ! same_command "$deadline_reporter" || kill "$deadline_reporter" 2>/dev/null; }
+  at_exit end_deadline_reporter
+fi
+
 # work_folder [PARENT]: work is a new folder named after the test, in PARENT (else the system's
 # temporary folder), removed with all it holds at exit, after everything else there is to end.
 # A folder that gets a copy of a prefix is made beside the prefix: the copy links its files.
@@ -126,13 +151,14 @@ watch_progress() {
 # host ARGUMENT...: the built host program, in the prefix scripts/wine-env picks; fixture_host: the
 # tests' copy of it, beside the fixture modules it loads by bare name; typed: scripts/host as people
 # type it, in the tests' headless prefix, ended after 60 s. A run of host or fixture_host that has
-# not ended after two minutes is hung: it is ended with exit code 124 and says so on its standard
-# error, so that the check it feeds fails there and names it, not the test's time limit later.
+# not ended after two minutes is hung: it is ended with exit code 124 (137 when it took a KILL)
+# and says so on its standard error, so that the check it feeds fails there and names it, not the
+# test's time limit later.
 limited_host() {
   local rc
   timeout -k 10 120 "$here/scripts/wine-env" "$@"
   rc=$?
-  [ $rc != 124 ] || echo "(hung: $(basename "$1") ${*:2} was still running after 120 s)" >&2
+  [ $rc != 124 ] && [ $rc != 137 ] || echo "(hung: $(basename "$1") ${*:2} was still running after 120 s)" >&2
   return $rc
 }
 host() { limited_host "$here/build/bin/vhost.exe" "$@"; }
