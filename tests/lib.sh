@@ -220,9 +220,11 @@ stop_process() { ! child_running "$1" || kill -"${2:-TERM}" "$1" 2>/dev/null; }
 window_wait=60
 
 # An Xvfb of the test's own: it picks a display that nobody holds and writes its number, so runs
-# side by side never meet on one. Exports DISPLAY; the Xvfb ends at exit.
+# side by side never meet on one. Exports DISPLAY; the Xvfb ends at exit. Its keys do not repeat
+# (-r): a test holds a key down until what it waits for has happened, seconds on a loaded machine,
+# and each repeat would be one more key press.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" </dev/null >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -r 3>"$work/display" </dev/null >"$work/xvfb.log" 2>&1 &
   at_exit stop_process $!
   wait_until $window_wait "Xvfb gave no display number" grep -q '^[0-9][0-9]*$' "$work/display"
   export DISPLAY=:$(cat "$work/display")
@@ -235,10 +237,13 @@ window_gone() { [ -z "$(find_window "$1")" ]; }
 # Keys reach TITLE's program, which hands them to the window it has made active: TITLE is on the
 # screen and the X input focus is on a window of that program (Wine gives it to a window it
 # activates, though not always once a window is mapped: then it stays where it was), or the focus
-# follows the pointer (PointerRoot, as X starts) and the pointer is on one. When a window of Wine's
+# follows the pointer (PointerRoot, as X starts) or is on the root window (where Wine's focus change
+# after a dialog can leave it on a loaded machine), and the pointer is on one: X then gives keys to
+# the window under the pointer. When a window of Wine's
 # that had the focus goes, the focus falls back to the root and Wine takes the foreground away:
 # keys are lost until a window of the program has been activated again.
 window_pid() { xdotool getwindowpid "$1" 2>/dev/null; }
+root_window() { echo $(($(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p'))); }
 window_focused() {
   local window focus pointer pid
   window=$(find_window "$1")
@@ -248,7 +253,8 @@ window_focused() {
   [ "$focus" = "$window" ] && return 0
   [ -n "$pid" ] && [ "$(window_pid "$focus")" = "$pid" ] && return 0
   pointer=$(xdotool getmouselocation --shell 2>/dev/null | sed -n 's/^WINDOW=//p')
-  [[ $focus == *"focused window of 1."* ]] && [ -n "$pid" ] && [ "$(window_pid "$pointer")" = "$pid" ] && return 0
+  [[ $focus == *"focused window of 1."* || $focus = "$(root_window)" ]] && [ -n "$pid" ] &&
+    [ "$(window_pid "$pointer")" = "$pid" ] && return 0
   wait_detail="window $window, focus ${focus//$'\n'/ } ($(xdotool getwindowname "$focus" 2>/dev/null)), pointer on $pointer"
   wait_detail+=" ($(xdotool getwindowname "$pointer" 2>/dev/null)); shown: $(xdotool search --onlyvisible --name . 2>/dev/null |
     while read -r w; do printf '%s "%s" ' "$w" "$(xdotool getwindowname "$w")"; done)"
