@@ -63,10 +63,10 @@ keys() { xdotool key "$@"; }
 type_line() { xdotool type --delay 40 "$1"; xdotool key Return; }
 # The host's window as it is on the screen, dialogs over it included.
 shot() { settled_shot "$shots/$1" -crop "${frame_size}+${wx}+${wy}" +repage; }
-# The person clicks the drawing before typing on. After a dialog of the host's has gone, Wine
-# activates the host again, but on a loaded machine the X focus is at times left on the root
-# window (X refuses a focus change dated before the last one, and Wine dates it by the thread's
-# last message): a person clicks then, and so does this test.
+# The person clicks the drawing before typing on, the pointer left there. After a dialog of the
+# host's has gone, Wine activates the host again, but on a loaded machine the X focus is at times
+# left on the root window (X refuses a focus change dated before the last one, and Wine dates it
+# by the thread's last message); keys then go to the window under the pointer.
 back_to_host() {
   xdotool mousemove $((wx + 450)) $((wy + 250)) click 1
   wait_focus "Vorel stand-in host"
