@@ -59,13 +59,13 @@ bool createExplorer(char* fullName, const char* desktop, bool visible, PROCESS_I
     return started != FALSE;
 }
 
+void endExplorerAtExit() { hostEndDesktopExplorer(); }
+
 // Under Wine a desktop gets its desktop window, and with it the display driver of every window
 // on it, from an explorer.exe for that desktop. Wine starts one at the first window call on the
 // desktop but waits only 10 s for it; on a loaded machine it can take longer, and the desktop is
 // then made without a driver, so no window can be created on it. Started here, explorer gets the
 // time it needs.
-void endExplorerAtExit() { hostEndDesktopExplorer(); }
-
 void startDesktopWindow(const char* desktop, bool visible)
 {
     char station[64] = "", fullName[160];
