@@ -61,7 +61,9 @@ for i in "${!cases[@]}"; do
   script+="press $key"$'\npress escape\npress escape\ncommand snap\n'"echo after $i"$'\n'
 done
 printf '%s%s' "$script" "$last" >"$work/window.vsh"
-(cd "$work" && host --gui --sandbox --timeout 30 --transcript window.out --script window.vsh </dev/null >/dev/null 2>window.err)
+# One session for all the cases: a few seconds on a quiet machine, far more at many times its
+# cores' load; its limit comes before the two minutes a host run gets.
+(cd "$work" && host --gui --sandbox --timeout 100 --transcript window.out --script window.vsh </dev/null >/dev/null 2>window.err)
 rc=$?
 [ "$rc" = 0 ] || note_failure "window mode: exit code $rc: $(head -c 300 "$work/window.err")"
 snap=0
