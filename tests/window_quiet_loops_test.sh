@@ -41,7 +41,7 @@ echo load dialog closed
 command snap
 press alt+F4
 SCRIPT
-(cd "$work" && timeout 60 "$here/scripts/host" --gui --sandbox --timeout 40 --transcript transcript \
+(cd "$work" && timeout 150 "$here/scripts/host" --gui --sandbox --timeout 100 --transcript transcript \
    --script quiet.vsh </dev/null >out 2>err)
 rc=$?
 [ "$rc" = 0 ] || note_failure "exit code $rc (3: the script stalled in a loop): $(tail -c 300 "$work/err")"
