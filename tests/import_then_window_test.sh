@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # scripts/host --import followed at once by scripts/host --gui, five times over, with the import
-# made without a display and with one: each window opens and has the imported bindings. Runs in a
-# private copy of the X11 prefix (its registry is the test's alone) on an Xvfb display of its own.
+# made without a display and with one: each window opens and has the imported bindings. Each try
+# runs in a private copy of the X11 prefix (its registry is the test's alone), on an Xvfb display
+# of the test's own.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-# No wineserver of the test's own: each import is the first program in the prefix, and starts
+# No wineserver of the test's own: each import is the first program in its prefix, and starts
 # Wine's session there.
 window_test no-server xdotool
 failure_details() {
   echo "--- transcript:"; cat "$work/transcript" 2>/dev/null
   echo "--- standard output and error:"; cat "$work/out" "$work/err" 2>/dev/null
+  echo "--- what still runs in the try's prefix (pid, seconds, command):"
+  for pid in $(grep -lzxF "WINEPREFIX=$prefix" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3); do
+    echo "  $pid $(ps -o etimes= -p "$pid" | tr -d ' ') $(tr '\0' ' ' <"/proc/$pid/cmdline" | cut -c1-120)"
+  done 2>/dev/null
 }
 # The bindings the window uses are taken away at its end, so each window shows what the import
 # just before it wrote.
@@ -35,10 +40,19 @@ import_displays=()
 part import_without_display && import_displays+=("")
 part import_with_display && import_displays+=("$DISPLAY")
 [ ${#import_displays[@]} -gt 0 ] || fail "the test has no part named \"$test_part\""
+tries=0
 for try in 1 2 3 4 5; do
   for import_display in "${import_displays[@]}"; do
     case=" (try $try, import with DISPLAY=${import_display:-nothing})"
     step "--import, then --gui$case"
+    # Each try has a prefix of its own where nothing has run yet, as a person's after a while. The
+    # session of the try before may still be winding down in its prefix (a process it started
+    # late can even start a wineserver there anew), and it stays out of this try's way.
+    if [ $((tries += 1)) -gt 1 ]; then
+      prefix=$work/prefix-$tries
+      scratch_prefix "$here/build/wine-x11" "$prefix"
+      export VOREL_WINEPREFIX=$prefix
+    fi
     if [ -n "$import_display" ]; then
       "$here/scripts/host" --import "$here/examples/bindings.reg" </dev/null >"$work/out" 2>"$work/err"
     else
@@ -62,9 +76,8 @@ for try in 1 2 3 4 5; do
     rc=$?
     gui=
     [ $rc = 0 ] || fail "--gui exit code $rc$case"
-    # The next import comes as to a prefix where nothing runs, as after a while: the session the
-    # window left (its wineserver, explorer, services) ends now rather than winding down.
-    WINEPREFIX=$prefix wineserver -k
+    # The session the window left (its wineserver, explorer, services) ends now, not at exit.
+    end_wine "$prefix"
   done
 done
 echo "import_then_window passed"
