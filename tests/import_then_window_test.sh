@@ -7,7 +7,7 @@ set -u
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 # No wineserver of the test's own: each import is the first program in its prefix, and starts
 # Wine's session there.
-window_test no-server xdotool
+window_test no-server xdotool xwininfo
 failure_details() {
   echo "--- transcript:"; cat "$work/transcript" 2>/dev/null
   echo "--- standard output and error:"; cat "$work/out" "$work/err" 2>/dev/null
@@ -67,7 +67,13 @@ for try in 1 2 3 4 5; do
     wait_until $window_wait "the window's script did not end$case" script_ended
     grep -qx "Command: SNAP" "$work/transcript" || fail "the window has no bindings$case"
     wait_window "D1 - Vorel stand-in host"
-    eval "$(xdotool getwindowgeometry --shell "$(find_window "D1 - Vorel stand-in host")")"
+    window=$(find_window "D1 - Vorel stand-in host")
+    # No window manager runs on the test's display, and scripts/host tells the host so: Wine draws
+    # the frame itself (in X's words the window is override-redirect), from the first window in a
+    # prefix on. Left to a manager, it would have no frame, and would take 2 s to go at its end.
+    xwininfo -id "$window" | grep -q "Override Redirect State: yes" ||
+      fail "the window was left to a window manager that is not there$case"
+    eval "$(xdotool getwindowgeometry --shell "$window")"
     # A click in the drawing as a person makes it: the window is then active and holds the focus.
     xdotool mousemove $((X + 450)) $((Y + 250)) click 1
     wait_focus "D1 - Vorel stand-in host"

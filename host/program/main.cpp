@@ -83,11 +83,15 @@ ExitCode runInWindow(const ProgramOptions& options, const std::string& name, con
 ExitCode runSession(const ProgramOptions& options)
 {
     // Reading a script already asks for keys (its chords are checked); a check alone runs nothing
-    // and needs no desktop of its own.
-    if (options.check)
+    // and needs no desktop of its own. The window's driver settings come first: the desktop and
+    // the keys both start the display driver, which reads them once.
+    if (options.check) {
         hostUseBuiltInKeyboardLayout(true);
-    else
+    } else {
+        if (options.gui)
+            followWindowManager();
         hostUseOwnDesktop(options.gui);
+    }
     std::string name = options.script ? options.script : "";
     std::vector<ScriptAction> actions;
     ExitCode code = options.script ? readScript(name, actions) : kExitOk;
@@ -100,8 +104,6 @@ ExitCode runSession(const ProgramOptions& options)
         complain(error);
         return kExitFileError;
     }
-    if (options.gui)
-        followWindowManager();
     if (options.sandbox && !hostBeginRegistrySandbox()) {
         complain("cannot make the scratch registry");
         return kExitModuleError;
