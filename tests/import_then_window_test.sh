@@ -11,10 +11,8 @@ window_test no-server xdotool xwininfo
 failure_details() {
   echo "--- transcript:"; cat "$work/transcript" 2>/dev/null
   echo "--- standard output and error:"; cat "$work/out" "$work/err" 2>/dev/null
-  echo "--- what still runs in the try's prefix (pid, seconds, command):"
-  for pid in $(grep -lzxF "WINEPREFIX=$prefix" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3); do
-    echo "  $pid $(ps -o etimes= -p "$pid" | tr -d ' ') $(tr '\0' ' ' <"/proc/$pid/cmdline" | cut -c1-120)"
-  done 2>/dev/null
+  echo "--- what still runs in the try's prefix (pid, seconds, output, error, command):"
+  processes_with "WINEPREFIX=$prefix"
 }
 # The bindings the window uses are taken away at its end, so each window shows what the import
 # just before it wrote.

@@ -79,13 +79,18 @@ trap run_exit_actions EXIT
 # shows what the test waited on, such as a process holding the pipe of an output it reads.
 export VOREL_TEST_RUN="$$-$(basename "$0" .sh)"
 report_processes() {
+  echo "--- near the time limit, this test's processes (pid, seconds, output, error, command):"
+  processes_with "VOREL_TEST_RUN=$VOREL_TEST_RUN"
+} >&2
+# processes_with VARIABLE=VALUE: a line for each process but this shell whose environment holds
+# that: its pid, seconds running, standard output and error, and command.
+processes_with() {
   local pid command
-  echo "--- near the time limit, this test's processes (pid, seconds, output, error, command):" >&2
-  for pid in $(grep -lzxF "VOREL_TEST_RUN=$VOREL_TEST_RUN" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3); do
+  for pid in $(grep -lzxF "$1" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3); do
     command=$({ tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null | cut -c1-160)
     [ "$pid" != "$BASHPID" ] && [ -n "$command" ] || continue
     echo "  $pid $(ps -o etimes= -p "$pid" | tr -d ' ') $(readlink "/proc/$pid/fd/1") $(readlink "/proc/$pid/fd/2") $command"
-  done >&2 2>/dev/null
+  done 2>/dev/null
 }
 # The reporter is no child of the test's shell, which may wait for all its children at its end.
 if [ "${VOREL_TEST_TIME_LIMIT:-0}" -gt 20 ]; then
