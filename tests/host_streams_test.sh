@@ -12,7 +12,7 @@ mkfifo "$work/fifo"
 exec 7<>"$work/fifo"
 close_fifo() { exec 7>&-; }
 at_exit close_fifo
-(cd "$here" && VOREL_WINEPREFIX="$here/build/wine-null" timeout 90 scripts/host --import "$work/fifo" \
+(cd "$here" && VOREL_WINEPREFIX=$headless_prefix timeout 90 scripts/host --import "$work/fifo" \
    >"$work/default.out" 2>"$work/default.err"; echo $? >"$work/default.rc") &
 default_import=$!
 at_exit stop_process $default_import

@@ -1,7 +1,10 @@
 # Sourced by the test scripts: failures and checks, the one exit handler and the work folder, step
 # lines, waits with a deadline, scratch Wine prefixes, and the window tests' Xvfb, X11 prefix and
-# screen. Sets here, the repository's top folder.
+# screen. Sets here, the repository's top folder, and headless_prefix.
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# The null-driver prefix the run gave this test (scripts/test deals out a few copies of
+# build/wine-null), kept when the test goes on in a prefix of its own.
+headless_prefix=${VOREL_WINEPREFIX:-$here/build/wine-null}
 
 # ---- failures and checks
 
@@ -168,7 +171,7 @@ limited_host() {
 }
 host() { limited_host "$here/build/bin/vhost.exe" "$@"; }
 fixture_host() { limited_host "$here/build/fixtures/vhost.exe" "$@"; }
-typed() { (cd "$here" && VOREL_WINEPREFIX="$here/build/wine-null" timeout 60 scripts/host "$@"); }
+typed() { (cd "$here" && VOREL_WINEPREFIX=$headless_prefix timeout 60 scripts/host "$@"); }
 
 # ---- Wine prefixes of the test's own
 
