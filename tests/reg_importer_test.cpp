@@ -231,7 +231,7 @@ public:
         static int count = 0;
         name_ =
             "\\\\.\\pipe\\vorel-import-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++count);
-        pipe_ = CreateNamedPipeA(name_.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 1 << 16, 0, 0, 0);
+        pipe_ = CreateNamedPipeA(name_.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 1 << 20, 0, 0, 0);
         if (pipe_ != INVALID_HANDLE_VALUE)
             thread_ = CreateThread(0, 0, serve, this, 0, 0);
     }
@@ -259,7 +259,7 @@ private:
         std::string chunk = head_;
         unsigned long long sent = 0;
         for (;;) {
-            while (!unit_.empty() && chunk.size() < (1 << 16))
+            while (!unit_.empty() && chunk.size() < (1 << 20))
                 chunk += unit_;
             size_t n = size_ ? (size_t)std::min<unsigned long long>(chunk.size(), size_ - sent) : chunk.size();
             DWORD written;
