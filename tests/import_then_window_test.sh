@@ -2,7 +2,7 @@
 # scripts/host --import followed at once by scripts/host --gui, five times over, with the import
 # made without a display and with one: each window opens and has the imported bindings. Each try
 # runs in a private copy of the X11 prefix (its registry is the test's alone), on an Xvfb display
-# of the test's own.
+# of the test's own. The five tries are parts of their own, run side by side.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 # No wineserver of the test's own: each import is the first program in its prefix, and starts
@@ -33,14 +33,11 @@ script_ended() {
 }
 ended() { ! child_running "$gui"; }
 
-# The import without a display and with one; each a part of its own, they run side by side.
-import_displays=()
-part import_without_display && import_displays+=("")
-part import_with_display && import_displays+=("$DISPLAY")
-[ ${#import_displays[@]} -gt 0 ] || fail "the test has no part named \"$test_part\""
 tries=0
 for try in 1 2 3 4 5; do
-  for import_display in "${import_displays[@]}"; do
+  part "try_$try" || continue
+  # The import without a display, then with one.
+  for import_display in "" "$DISPLAY"; do
     case=" (try $try, import with DISPLAY=${import_display:-nothing})"
     step "--import, then --gui$case"
     # Each try has a prefix of its own where nothing has run yet, as a person's after a while. The
@@ -84,4 +81,4 @@ for try in 1 2 3 4 5; do
     end_wine "$prefix"
   done
 done
-echo "import_then_window passed"
+finish_checks "import_then_window passed"
