@@ -349,7 +349,7 @@ bool Reader::readKeyLine(size_t index, size_t at)
     keyDeleted_ = deleted;
     root_ = root->key;
     key_ = key;
-    emit({deleted ? RegChange::kDeleteKey : RegChange::kCreateKey, (int)index + 1, root_, key, L"", 0, ""});
+    emit({deleted ? RegChange::kDeleteKey : RegChange::kCreateKey, (int)index + 1, root_, key, {}, 0, {}});
     return true;
 }
 
