@@ -117,7 +117,19 @@ private:
         return true;
     }
     static void decode(const wchar_t* text, size_t size, std::wstring& line) { line.assign(text, size); }
-    static void decode(const char* text, size_t size, std::wstring& line) { line = wideFromAnsi(text, size); }
+    // ASCII reads the same in every ANSI code page: such a line is widened as it is, into the room
+    // the line before left, without a conversion call (most lines of most files, each a call).
+    static void decode(const char* text, size_t size, std::wstring& line)
+    {
+        line.resize(size);
+        for (size_t i = 0; i < size; ++i) {
+            if ((unsigned char)text[i] >= 0x80) {
+                line = wideFromAnsi(text, size);
+                return;
+            }
+            line[i] = (wchar_t)text[i];
+        }
+    }
     // Line ends before text[count]; a CR there whose LF is past it has not ended its line yet.
     template <class Char>
     static size_t countLineEnds(const Char* text, size_t count, size_t size)
