@@ -181,7 +181,7 @@ scratch_prefix() {
   "$here/scripts/copy-prefix" "$1" "$2" || fail "cannot copy the Wine prefix $1"
   at_exit end_wine "$2"
 }
-end_wine() { [ ! -d "$1" ] || WINEPREFIX=$1 timeout 60 wineserver -k </dev/null >/dev/null 2>&1; }
+end_wine() { "$here/scripts/wine-stop" "$1"; }
 # start_wine PREFIX: a wineserver for a scratch prefix and its background processes, started with
 # closed streams. It outlasts the gaps between a test's programs, and ends a minute after the last:
 # a test ended by its time limit runs no exit handler, and leaves nothing running for long.

@@ -111,4 +111,9 @@ done
 wait $hang
 [ "$(cat "$work/hang.rc")" = 3 ] || note_failure "the held-up headless run ended with $(cat "$work/hang.rc"), not its time limit"
 
+# Ended, the prefix's wineserver leaves no socket folder behind (Wine's own would stay).
+socket=$(cat "$prefix/wineserver" 2>/dev/null) || note_failure "the prefix names no wineserver socket folder"
+end_wine "$prefix"
+[ -z "$socket" ] || [ ! -e "${TMPDIR:-/tmp}/$socket" ] || note_failure "the ended wineserver left ${TMPDIR:-/tmp}/$socket"
+
 finish_checks "one_registry passed"
