@@ -62,6 +62,13 @@ importer=$!
 writing() { "$here/scripts/wine-env" reg query 'HKCU\Software\VorelHost\Unfinished import' /v 'Done to line' \
               </dev/null 2>/dev/null | grep -q 'Done to line'; }
 wait_until 60 "the import of $big never began writing" writing
+# A run beside the import while it writes finds it under way, not cut short: it says nothing, and
+# the mark stays for as long as the import runs.
+set +e
+printf 'echo ran\n' | timeout 60 "$here/scripts/wine-env" "$vhost" --sandbox --script - >"$work/out" 2>"$work/err"
+set -e
+check "beside an import still writing: the session" "$(cat "$work/out"):$(cat "$work/err")" "ran:"
+writing || note_failure "the run beside the import took away its mark"
 stop_process "$importer" KILL; wait "$importer" 2>/dev/null || true
 set +e
 printf 'echo ran\n' | timeout 60 "$here/scripts/wine-env" "$vhost" --sandbox --script - >"$work/out" 2>"$work/err"; rc=$?

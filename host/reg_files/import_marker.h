@@ -11,5 +11,6 @@ void markImportProgress(int line);
 // The import ended, whole or refused with what it had written said.
 void clearImportMark();
 // An import left unfinished since the last start: true with one line saying which file and how far
-// it got ("FILE: an import was cut short after line N of M; ..."), the mark then gone.
+// it got ("FILE: an import was cut short after line N of M; ..."), the mark then gone. An import
+// whose process still runs is not unfinished: its mark stays.
 bool takeUnfinishedImport(std::string& message);
