@@ -135,11 +135,10 @@ std::vector<std::string> utf8Arguments()
 
 ExitCode run(const ProgramOptions& options)
 {
-    // The limit covers the whole run, reading included. A person at the window takes the time
-    // they need unless a limit is given.
+    // The limit covers the whole run, reading included.
     reportUnfinishedImport();
     const char* what = options.importFile ? "the import" : options.exportFile ? "the export" : "the session";
-    if (!options.gui || options.timeoutGiven)
+    if (options.timeoutSeconds)
         startTimeLimit({options.timeoutSeconds, what, options.gui});
     if (options.importFile)
         return importFile(options.importFile);

@@ -152,12 +152,14 @@ void takeFileName(int id, const char** name, CommandLine& line)
 // What the options seen so far say beyond their values.
 struct OptionsSeen {
     bool gui = false;
+    bool timeout = false;
     bool otherThanImport = false;
     bool otherThanExport = false;
 
     void note(int id)
     {
         gui = gui || id == kOptGui;
+        timeout = timeout || id == kOptTimeout;
         otherThanImport = otherThanImport || (id != kOptImport && id != kOptTimeout);
         otherThanExport = otherThanExport || (id != kOptExport && id != kOptTimeout && id != kOptSandbox);
     }
@@ -180,7 +182,6 @@ void takeOption(int id, char** argv, CommandLine& line)
     case kOptImport: takeFileName(id, &o.importFile, line); break;
     case kOptExport: takeFileName(id, &o.exportFile, line); break;
     case kOptTimeout:
-        o.timeoutGiven = true;
         if (!parseTimeout(optarg, &o.timeoutSeconds))
             refuse(line, "--timeout takes a whole number of seconds from 1 to " + std::to_string(kMaxTimeoutSeconds) +
                              ", not " + typedQuoted(optarg));
@@ -209,6 +210,9 @@ void checkTogether(int argc, char** argv, const OptionsSeen& seen, CommandLine& 
         refuse(line, "--check reads a --script FILE and exits; it takes no --gui");
     else if (!o.importFile && !o.exportFile && !o.script && !o.gui)
         refuse(line, "nothing to do: give --script FILE, --gui, --import FILE or --export FILE KEY");
+    // A person at the window takes the time they need unless a limit is given.
+    if (o.gui && !seen.timeout)
+        o.timeoutSeconds = 0;
 }
 
 }  // namespace
@@ -218,6 +222,7 @@ CommandLine parseCommandLine(int argc, char** argv)
     CommandLine line;
     OptionsSeen seen;
     opterr = 0;
+    optind = 0;  // from the first argument, getopt's state started afresh
     // Every argument is looked at, even past the first that decides the request: whether the
     // window opens depends on them all.
     int id;

@@ -10,8 +10,7 @@ struct ProgramOptions {
     bool gui = false;
     bool trace = false;  // each action on standard error before it runs
     bool check = false;  // the script read and checked only
-    bool timeoutGiven = false;
-    unsigned long timeoutSeconds = 30;
+    unsigned long timeoutSeconds = 30;  // the run's time limit; 0 for none
     const char* script = 0;
     const char* transcript = 0;
     const char* importFile = 0;
