@@ -5,7 +5,8 @@
 # presses bound keys (also releasing Alt before the key), opens the menu with Alt and F10, binds F1
 # in the Assign keys dialog, runs a selection set and a pick with the mouse, exits from the menu;
 # then checks that bindings imported without the sandbox are there for the next window. Compares
-# the transcript with the expected one and saves screenshots in BUILD/screenshots.
+# the transcript with the expected one and saves screenshots in BUILD/screenshots. Two parts, each
+# with a display and a prefix copy of its own: that session, then the next window and the limits.
 set -u
 host=$1 build=$2
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -72,6 +73,7 @@ back_to_host() {
   wait_focus "Vorel stand-in host"
 }
 
+if part person_session; then
 step "the window, a script run in it, and the person going on from there"
 printf 'new Drawing1\necho "--- the script ran; the window stays open"\n' >"$work/start.vsh"
 wine_run "$host" --gui --sandbox --transcript "$transcript" --script "$work/start.vsh" \
@@ -274,6 +276,9 @@ printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' '[HKEY_LOCAL_MACHINE\S
   '"F3"="HOOKDEF "' '' | iconv -f UTF-8 -t UTF-16LE | { printf '\377\376'; cat; } >"$work/expected.reg"
 cmp -s "$work/expected.reg" "$work/exported.reg" || fail "File > Export bindings... wrote $(od -c "$work/exported.reg" | head -20)"
 
+fi
+
+if part next_window_and_limits; then
 step "without the sandbox: --import writes the prefix's registry, and the next window has the bindings"
 out=$(wine_run "$host" --import "$here/examples/bindings.reg" </dev/null 2>&1)
 [ "$out" = "Imported $here/examples/bindings.reg: 2 keys, 6 string values." ] || fail "--import said \"$out\""
@@ -320,4 +325,5 @@ out=$(printf 'echo "to both"\n' | VOREL_WINEPREFIX= "$here/scripts/wine-env" "$h
   --transcript "$work/headless" --script - 2>&1)
 [ "$out" = "to both" ] && [ "$(cat "$work/headless")" = "to both" ] || fail "headless --transcript: \"$out\""
 
-echo "window_host passed"
+fi
+finish_checks "window_host passed"
