@@ -183,10 +183,12 @@ person_cases=(
 [HKEY_LOCAL_MACHINE\Software\Quintan\Vorel]
 "CTRL+L"="LINE "'
 )
-for case in "${person_cases[@]}"; do
-  name=${case%%|*}
+# Each case in a prefix of its own, side by side; a case's failures are its exit code.
+person_case() {  # name, the file's text after its REGEDIT4 line
+  local name=$1 loader editor expected
   new_prefix "$name"
-  printf 'REGEDIT4\n\n%s\n' "${case#*|}" >"$scratch/$name.reg"
+  log=$scratch/$name.msiexec.log output=$scratch/$name.msiexec.out
+  printf 'REGEDIT4\n\n%s\n' "$2" >"$scratch/$name.reg"
   in_prefix "$release/vhost.exe" --import "$(windows_path "$scratch/$name.reg")" >/dev/null 2>&1 ||
     note_failure "$name: importing the person's bindings"
   # The editor key is made where it is missing, and nothing else changes.
@@ -199,6 +201,20 @@ for case in "${person_cases[@]}"; do
   msiexec_run "$name: removal" /x "$msi"
   [ "$(registry_state)" = "$expected" ] ||
     note_failure "$name: after removal the keys are $(registry_state), not $expected"
+  end_prefix
+  exit $((failures > 0))
+}
+cases_running=()
+end_cases() { local c; for c in "${cases_running[@]}"; do stop_process "$c"; done; }
+at_exit end_cases
+for case in "${person_cases[@]}"; do
+  name=${case%%|*}
+  at_exit end_wine "$scratch/$name"
+  (person_case "$name" "${case#*|}") &
+  cases_running+=($!)
+done
+for i in "${!person_cases[@]}"; do
+  wait "${cases_running[i]}" || note_failure "${person_cases[i]%%|*}: the case failed (above)"
 done
 fi
 
