@@ -25,9 +25,9 @@ at_exit end_prefix
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 IFS=. read -r major minor patch tweak <<<"$version"
 newer=$major.$minor.$patch.$((${tweak:-0} + 1)) higher=$major.$minor.$((patch + 1)).0
-# The later two are for the fresh machine's upgrades alone. The packagings run side by side.
+# The later two are for the upgrades alone. The packagings run side by side.
 releases=("$version:dist")
-part fresh_machine && releases+=("$newer:dist-newer" "$higher:dist-higher")
+part upgrades && releases+=("$newer:dist-newer" "$higher:dist-higher")
 packagings=()
 end_packagings() { local p; for p in "${packagings[@]}"; do stop_process "$p"; done; }
 at_exit end_packagings
@@ -150,8 +150,11 @@ msiexec_run "removal" /x "$msi"
 [ -n "$(start_menu_entry)" ] && note_failure "removal left the Start menu entry $(start_menu_entry)"
 check_products "after removal" ""
 [ "$(registry_state)" = "$fresh_state" ] || note_failure "after removal the keys are: $(registry_state)"
+fi
 
-# Newer versions over older ones, and an older one refused over a newer one.
+if part upgrades; then
+# Newer versions over older ones, and an older one refused over a newer one, on a fresh machine.
+new_prefix upgrades
 msiexec_run "install before the upgrades" /i "$msi"
 msiexec_run "upgrade to $newer" /i "$newer_msi"
 check_products "after the upgrade to $newer" "Vorel $newer "
