@@ -94,6 +94,15 @@ for option in --help -h --version; do
 done
 out=$(cd "$unbuilt" && scripts/host --sandbox --script x.vsh 2>&1); rc=$?
 check "a session before a build" "$rc:$out" "1:scripts/host: build first (scripts/build)"
+# A program that cannot say whether it opens the window (here no program at all) stops the run:
+# it does not go on headless.
+broken=$work/broken
+mkdir -p "$broken/scripts" "$broken/build/bin"
+cp "$here/scripts/host" "$here/scripts/wine-env" "$broken/scripts/"
+echo 'not a program' >"$broken/build/bin/vhost.exe"
+out=$(cd "$broken" && VOREL_WINEPREFIX=$headless_prefix timeout 60 scripts/host --gui --sandbox 2>&1 </dev/null); rc=$?
+check "no answer whether the window opens" "$rc:${out%%(*}" \
+  "1:scripts/host: the program did not say whether it opens the window "
 out=$(printf 'echo ran\n' | typed --sandbox --timeout=5 --script=- 2>&1); rc=$?
 check "--opt=value as --opt value" "$rc:$out" "0:ran"
 # A transcript that fills its disk is lost: said, with the file error's exit code, the session run.
