@@ -2,12 +2,12 @@
 # Runs a test program in a scratch copy of the null-driver prefix with a wineserver of its own: the
 # regedit comparisons reg_import_peer_tests and reg_export_peer_tests, so neither regedit nor the
 # host touches the project's registry, and the endurance suite, whose thousands of loads keep a
-# wineserver busy. The copy and its wineserver go at the end; the program is ended after SECONDS
-# (280: before the test's own limit of 300 s, which leaves a loaded machine room for ten times a
-# quiet run, so that a program still running says so here, under its own name).
-#   tests/run_in_scratch_prefix.sh PROGRAM BUILD [SECONDS]
+# wineserver busy. The copy and its wineserver go at the end; the program is ended after 280 s,
+# before the test's own limit of 300 s (which leaves a loaded machine room for ten times a quiet
+# run), so that a program still running says so here, under its own name.
+#   tests/run_in_scratch_prefix.sh PROGRAM BUILD
 set -euo pipefail
-program=$1 build=$2 seconds=${3:-280}
+program=$1 build=$2 seconds=280
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 work_folder "$build"
 own_wine "$build/wine-null"
